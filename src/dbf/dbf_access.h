@@ -1,0 +1,81 @@
+// TDBFAccess reads a whole DBF file into memory and writes a whole table
+// back. Failures are reported once, as a text, through OnError, and the
+// operation then ends with the silent abort (EAbort). A file that cannot be
+// opened or created raises EFOpenError / EFCreateError instead, and OnError
+// is not called.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbf/dbf_format.h"
+#include "dbf/field_type.h"
+#include "dbf/record_list.h"
+
+namespace dbf {
+
+// One field's description, made from a field descriptor.
+struct TDBFField {
+  std::string Name;  // bytes 0..9 of the descriptor up to the first NUL
+  TFieldType FieldType = TFieldType::ftUnknown;
+  std::uint8_t Length = 0;
+  std::uint8_t Decimals = 0;
+  std::uint16_t Offset = 0;  // 1 for the first field
+};
+
+using TDBFFieldList = std::vector<TDBFField>;
+
+// What a load produces. The two lists belong to the TDBFAccess; copies of
+// this structure refer to them and own neither.
+struct TDBFStructure {
+  std::string FileName;
+  std::uint8_t Year = 0, Month = 0, Day = 0;  // header bytes 1..3 as stored
+  std::int32_t NumRecords = 0;
+  std::uint16_t HeaderLength = 0;
+  std::uint16_t RecordLength = 0;
+  std::uint16_t NumFields = 0;
+  TRecordList* RecordList = nullptr;
+  TDBFFieldList* FieldList = nullptr;
+};
+
+// Sender is the object that reports (the TDBFAccess, or the table).
+using TDBFError = std::function<void(const void* sender, const std::string& message)>;
+
+// A calendar day, as the clock gives it to a save.
+struct CivilDate {
+  int Year = 0, Month = 0, Day = 0;
+};
+using Clock = std::function<CivilDate()>;
+CivilDate Today();  // the system clock, local time
+
+class TDBFAccess {
+ public:
+  TDBFAccess();
+  ~TDBFAccess();
+  TDBFAccess(const TDBFAccess&) = delete;
+  TDBFAccess& operator=(const TDBFAccess&) = delete;
+
+  void LoadFromFile(const std::string& fileName);
+  void SaveToFile(const std::string& fileName);
+
+  const TDBFStructure& Structure() const { return structure_; }
+  std::int32_t ErrorCode() const { return errorCode_; }
+  const HeaderImage& Header() const { return header_; }
+
+  TDBFError OnError;
+  Clock Now = Today;  // replaced by tests to fix the date a save writes
+
+ private:
+  TDBFStructure structure_;
+  HeaderImage header_{};
+  std::int32_t errorCode_ = 0;
+  TRecordList records_;
+  TDBFFieldList fields_;
+  // Implementation details (steps, file handling) live in dbf_access.cpp.
+  friend class DBFAccessSteps;
+};
+
+}  // namespace dbf
