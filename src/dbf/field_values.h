@@ -1,0 +1,56 @@
+// Field values: the text of a field in a record area and the bytes a text
+// becomes, by the field's type. A record area is the record as the file lays
+// it out (byte 0 the deletion flag, each field at its Offset); bytes past the
+// end of a shorter area count as NUL, which is how a record that held a NUL
+// byte reads: the field holding it ends there and later fields are empty.
+//
+//   type                 text read                           text written
+//   C (ftString)         trailing bytes <= 32 removed        as given
+//   L (ftBoolean)        same (the stored letter)            "T" for t/T first, else "F"
+//   N F (ftInteger/Float) both ends trimmed, not reformatted  number syntax, right-aligned
+//   D (ftDate)           YYYYMMDD in the date format;        a date text in the date format
+//                        a blank field reads as its blanks   -> YYYYMMDD; blank text -> blank
+//   M B O                "(Memo)" "(BLOB)" "(OLE)"           never written
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dbf/date_format.h"
+#include "dbf/dbf_access.h"
+
+namespace dbf {
+
+// Writes the field's text into `out` (when given) and answers whether it is
+// non-empty. `recordArea` is the record's text as held (it may be shorter
+// than the record; it never needs to be longer). A stored date that gives no
+// date throws EConvertError ("'x' is not a valid integer value" or "Invalid
+// argument to date encode").
+bool ReadFieldValue(const TDBFField& field, std::string_view recordArea,
+                    const TDateFormat& dateFormat, std::string* out);
+
+// Whether `text` (already trimmed) is a number as a numeric field takes it:
+// [+|-] digits [. digits] [(E|e) [+|-] digit...], at least one character
+// after the sign; the point is always ".".
+bool IsNumberText(std::string_view text);
+
+enum class WriteOutcome {
+  kStored,         // the field's bytes were written
+  kNotWritable,    // memo, BLOB and OLE fields are never written
+  kInvalidNumber,  // not a number, or its digits before the point do not fit
+};
+
+// Stores `text` into the field's Length bytes of `recordArea` (which holds the
+// whole record) and changes no other byte. A date text that is not a date
+// throws EConvertError "'<text>' is not a valid date".
+WriteOutcome WriteFieldValue(const TDBFField& field, char* recordArea, std::string_view text,
+                             const TDateFormat& dateFormat);
+
+// The text with leading (left) and trailing (right) bytes of code 32 or less removed.
+std::string_view TrimLeftControls(std::string_view text);
+std::string_view TrimRightControls(std::string_view text);
+inline std::string_view TrimControls(std::string_view text) {
+  return TrimRightControls(TrimLeftControls(text));
+}
+
+}  // namespace dbf
