@@ -58,8 +58,55 @@ enum ResultCode : std::int32_t {
 std::string ErrorMessage(std::int32_t code);
 
 // The type letter as read and the type it maps to ("N" depends on decimals).
+// Letters match exactly (upper case only); any other byte gives ftUnknown.
 TFieldType FieldTypeFromLetter(std::uint8_t letter, std::uint8_t decimals);
-// The letter written back for a type ("F" for every float).
+// The letter written back for a type ("F" for every float); '\0' for a type
+// a DBF file cannot hold.
 char LetterForFieldType(TFieldType type);
+
+// The length and decimal rules of one field: kOk, kOutOfRange (a length of
+// 255 whatever the type, or a length or decimal count the type does not
+// allow) or kWrongField (a type a DBF file cannot hold). A length of 255 is
+// tested before the type.
+std::int32_t CheckFieldRules(TFieldType type, std::uint8_t length, std::uint8_t decimals);
+
+// The limits of a file, tested in this order, the first failure deciding:
+// the records the header promises must fit in the file (kIncorrectFile),
+// then the record count, the record length and the field count
+// (kOutOfRange). The size test is computed in 64 bits, so no product wraps;
+// a negative record count passes it and the count test.
+std::int32_t CheckLimits(std::uint16_t headerLength, std::int32_t numRecords,
+                         std::uint16_t recordLength, std::uint16_t numFields,
+                         std::uint64_t fileSize);
+
+// The number of descriptors a header length announces:
+// (headerLength - 1) div 32 - 1, truncating toward zero, as an unsigned
+// 16-bit number (so 0..32 give 65535, which the field-count limit refuses).
+std::uint16_t NumFieldsForHeaderLength(std::uint16_t headerLength);
+// The header length of a file with `numFields` descriptors and no extra
+// header bytes: the header, the descriptors and the terminator.
+constexpr std::size_t HeaderLengthForFields(std::size_t numFields) {
+  return kHeaderSize + numFields * kDescriptorSize + 1;
+}
+
+// The year byte a save writes: year - 1900 up to 2000 (2000 is 100), year -
+// 2000 after it, kept to its low eight bits.
+std::uint8_t EncodeYear(int year);
+
+// Little-endian numbers in the file, read and written byte by byte.
+inline std::uint16_t DecodeFixed16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t DecodeFixed32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void EncodeFixed16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void EncodeFixed32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
 
 }  // namespace dbf

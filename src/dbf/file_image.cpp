@@ -1,0 +1,74 @@
+#include "dbf/file_image.h"
+
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "dbf/file_io.h"
+
+namespace dbf {
+namespace {
+
+// Below this an image lives on the heap: too small for huge pages to pay.
+constexpr std::size_t kMappedImageThreshold = std::size_t{8} << 20;
+constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+
+std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
+
+}  // namespace
+
+FileImage::~FileImage() {
+  if (mappedLength_ != 0) ::munmap(data_, mappedLength_);
+}
+
+void FileImage::Allocate(std::size_t capacity) {
+  if (capacity < kMappedImageThreshold) {
+    heap_.reset(new std::uint8_t[capacity == 0 ? 1 : capacity]);
+    data_ = heap_.get();
+    return;
+  }
+  // Huge pages need 2 MiB alignment: map one page more than needed and
+  // give back the unaligned head and the tail.
+  const std::size_t length = RoundUp(capacity, kHugePageSize);
+  const std::size_t reserved = length + kHugePageSize;
+  void* raw = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  auto* base = static_cast<std::uint8_t*>(raw);
+  auto* aligned = reinterpret_cast<std::uint8_t*>(
+      RoundUp(reinterpret_cast<std::uintptr_t>(base), kHugePageSize));
+  const std::size_t head = static_cast<std::size_t>(aligned - base);
+  if (head != 0) ::munmap(base, head);
+  if (reserved - head > length) ::munmap(aligned + length, reserved - head - length);
+  data_ = aligned;
+  mappedLength_ = length;
+  // Both are advice: a kernel without them (or without free huge pages)
+  // still gives working memory, only at 4 KiB page-fault speed.
+  (void)::madvise(data_, length, MADV_HUGEPAGE);
+  (void)::madvise(data_, length, MADV_POPULATE_WRITE);
+}
+
+std::shared_ptr<const FileImage> FileImage::Read(const ReadableFile& file, std::uint64_t offset,
+                                                 std::size_t length, int& error) {
+  error = 0;
+  std::shared_ptr<FileImage> image(new FileImage());
+  image->Allocate(length);
+  const std::int64_t got = file.ReadAt(offset, image->data_, length);
+  if (got < 0) {
+    error = errno != 0 ? errno : EIO;
+    return nullptr;
+  }
+  image->size_ = static_cast<std::size_t>(got);
+  return image;
+}
+
+std::shared_ptr<const FileImage> FileImage::FromBytes(const void* data, std::size_t length) {
+  std::shared_ptr<FileImage> image(new FileImage());
+  image->Allocate(length);
+  if (length != 0) std::memcpy(image->data_, data, length);
+  image->size_ = length;
+  return image;
+}
+
+}  // namespace dbf

@@ -1,0 +1,68 @@
+// Reading a file for a load: the open with its sharing mode, positioned
+// reads, and the full path that open and create errors name. POSIX only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace dbf {
+
+// `name` made absolute against the current directory and tidied of "." and
+// ".." steps; the name itself when that cannot be done.
+std::string FullPath(const std::string& name);
+
+// Owns one file descriptor and closes it when it goes.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { Reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  int Release();
+  // Closes the descriptor; returns 0 or the error number close reported.
+  int Reset();
+
+ private:
+  int fd_ = -1;
+};
+
+// A regular file opened for reading during one load.
+//
+// Sharing: the file is opened read-only and a shared advisory lock
+// (fcntl F_RDLCK, non-blocking) is taken over the whole file, so programs
+// that lock before they write wait for the load to end. The lock is only
+// taken when it can be: a lock that is refused (another program holds a
+// write lock), or not supported (some network and read-only file systems),
+// is ignored, so a read-only archive, or one on a read-only medium, always
+// opens. Programs that write without locking are not held off; the load
+// does not depend on them, since it copies what it reads (file_image.h).
+class ReadableFile {
+ public:
+  // Raises EFOpenError ("Cannot open file <full path>") when the file does
+  // not exist, cannot be opened for reading, or is not a regular file (a
+  // directory, a pipe or a device has no size to read).
+  static ReadableFile Open(const std::string& name);
+
+  int Fd() const { return fd_.Get(); }
+  // The size fstat gave at the open.
+  std::uint64_t Size() const { return size_; }
+
+  // Reads up to `length` bytes at `offset`, retrying short reads, and stops
+  // early only at the end of the file. Returns the bytes read, or -1 with
+  // errno set.
+  std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const;
+
+ private:
+  ReadableFile(UniqueFd fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
+  UniqueFd fd_;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace dbf

@@ -1,0 +1,64 @@
+// Writing a file for a save without ever leaving a half-written file.
+//
+// The new contents go to a temporary file beside the target (same folder,
+// so the final rename stays on one file system). Commit() flushes it to the
+// disk and renames it over the target in one step; until then the target
+// is untouched. A ReplacingFile that goes without a successful Commit()
+// removes its temporary file, so a failed save leaves the old file exactly
+// as it was and no litter beside it.
+//
+// Sharing: the temporary file is created exclusively (O_EXCL) and nobody
+// else can know its name, so it is held exclusively while it is written;
+// readers of the target keep reading the old file until the rename, and
+// those that opened it before keep the old contents after it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dbf/file_io.h"
+
+namespace dbf {
+
+class ReplacingFile {
+ public:
+  // Creates the temporary file for `target`. Raises EFCreateError
+  // ("Cannot create file <full path of target>") when the target is a
+  // folder or its folder does not admit a new file.
+  static ReplacingFile Create(const std::string& target);
+
+  ReplacingFile(ReplacingFile&& other) noexcept;
+  ReplacingFile& operator=(ReplacingFile&&) = delete;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  ~ReplacingFile();
+
+  // Appends bytes (buffered). Returns 0, or the error number of a failed
+  // write; a write the system accepts only in part is retried, and one that
+  // makes no progress is reported as EIO.
+  int Write(const void* data, std::size_t length);
+  int WriteByte(std::uint8_t byte) { return Write(&byte, 1); }
+
+  // Writes out the buffer, flushes the file to the disk, gives it the
+  // target's permissions (or the default ones for a new file), and renames
+  // it over the target. Returns 0 or the error number of the step that
+  // failed; after a failure the target is as it was.
+  int Commit();
+
+  const std::string& TemporaryName() const { return tempName_; }
+
+ private:
+  ReplacingFile(UniqueFd fd, std::string target, std::string tempName);
+  int Flush();
+  void Discard();
+
+  UniqueFd fd_;
+  std::string target_;
+  std::string tempName_;
+  std::vector<char> buffer_;
+  bool committed_ = false;
+};
+
+}  // namespace dbf
