@@ -104,9 +104,8 @@ class TField {
   // True when the field has no text (asks the table without copying).
   bool IsNull() const;
 
-  // Assigns the field's text in the active record (edit or insert state);
-  // a text field hands over at most Size() characters.
-  virtual void SetAsString(std::string_view text);
+  // Assigns the field's text in the active record (edit or insert state).
+  void SetAsString(std::string_view text);
 
  private:
   TDataSet& dataSet_;
@@ -118,11 +117,13 @@ class TField {
   mutable std::string text_;  // what AsString() last read
 };
 
-// The text field made for every column of a DBF table.
+// The text field made for every column of a DBF table. An assigned text
+// reaches the table whole: the table keeps what fits the field, and a date or
+// number text is read before anything is cut (so "19/06/1998" stays 1998 and
+// a number too wide for the field is refused rather than cut to another one).
 class TStringField : public TField {
  public:
   using TField::TField;
-  void SetAsString(std::string_view text) override;  // cuts to Size() characters
 };
 
 // ---------------------------------------------------------------------------
@@ -195,6 +196,11 @@ class TDataSet {
   void Cancel();
   void Delete();
   bool Modified() const { return modified_; }
+  // A complete new record from field texts (in field order; missing ones stay
+  // blank), handed to the table in one piece: before the current record, or
+  // at the end.
+  void InsertRecord(const std::vector<std::string>& values);
+  void AppendRecord(const std::vector<std::string>& values);
 
   // --- bookmarks ------------------------------------------------------------
   // Empty when there is no current record.
@@ -251,8 +257,7 @@ class TDataSet {
   // --- services the table uses ------------------------------------------------
   void SetBookmarkSize(int size) { bookmarkSize_ = size; }
   bool DefaultFields() const { return defaultFields_; }
-  void CreateFields();              // one TStringField per definition
-  void BindFields(bool binding);    // attaches the fields to the open table
+  void CreateFields();  // one TStringField per definition, bound to this table
   void DestroyFields();
   TRecordBuffer ActiveBuffer() const { return activeBuffer_; }
   // Positions the table on the active buffer's record by its mark.
@@ -275,12 +280,16 @@ class TDataSet {
 
   void CheckActive() const;
   void CheckBrowseMode();
+  bool BufferInUse() const { return hasRecord_ || state_ == TDataSetState::dsInsert; }
+  void SyncToActive();  // UpdateCursorPos even when the table may already stand there
+  void SetFieldText(TField& field, std::string_view text);
+  void AddWholeRecord(const std::vector<std::string>& values, bool append);
   void SetState(TDataSetState state);
   void OpenCursor();
-  void CloseCursor() noexcept;
+  void CloseCursor();
   void FreeBuffers() noexcept;
   bool FetchInto(TGetMode mode, bool report);  // into the active buffer
-  void InitNewRecord(TBookmarkFlag mark);
+  void InitNewRecord(bool append);
   void RunWithErrorEvent(const TDataSetErrorEvent& event, const std::function<void()>& action);
   static void Fire(const TDataSetNotifyEvent& event, TDataSet& self);
   void Notify(TDataEvent event, TField* field);

@@ -46,6 +46,10 @@ enum class WriteOutcome {
 WriteOutcome WriteFieldValue(const TDBFField& field, char* recordArea, std::string_view text,
                              const TDateFormat& dateFormat);
 
+// The part of a record's bytes that its fields read: up to its first NUL
+// byte (the rest of such a record reads as empty fields).
+std::string_view ReadableRecord(std::string_view bytes);
+
 // The text with leading (left) and trailing (right) bytes of code 32 or less removed.
 std::string_view TrimLeftControls(std::string_view text);
 std::string_view TrimRightControls(std::string_view text);

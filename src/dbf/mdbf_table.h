@@ -127,6 +127,7 @@ class TMDBFTable : public TDataSet {
   std::int32_t lastRecordId_ = 0;
   bool saveData_ = false;
   bool tableChanged_ = false;
+  bool loaded_ = false;  // the last open got through; a failed one never saves
   std::string lastUpdate_;
   TDateFormat dateFormat_;
 };
