@@ -235,7 +235,8 @@ std::string EncodeCell(const std::string& cell, const FieldSpec& f, const Source
       for (const char c : value) {
         if (static_cast<unsigned char>(c) < 0x20) fail("control character in the text");
       }
-      // A reader trims trailing blanks, so they would not come back.
+      // Readers trim trailing blanks, so they would not come back; a leading
+      // one is a slip in the text.
       if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) {
         fail("the text begins or ends with a blank");
       }
