@@ -1,0 +1,118 @@
+// libFuzzer target for the DBF loader: any bytes either load or are refused
+// with one of the loader's messages. A loaded table is also saved and read
+// back, which must give the same fields and records (cut or NUL-padded to
+// the size of the fields, as a save writes them). See docs/fuzzing.md.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dbf/dbf_access.h"
+#include "dbf/errors.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& detail = "") {
+  std::fprintf(stderr, "dbf_load_fuzzer: %s %s\n", what, detail.c_str());
+  std::abort();
+}
+
+// A private folder for the input file, on tmpfs when there is one.
+const std::string& WorkFolder() {
+  static const std::string folder = [] {
+    std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    pattern += "/dbf_load_fuzzer_XXXXXX";
+    if (!mkdtemp(pattern.data())) Fail("mkdtemp failed");
+    return pattern;
+  }();
+  return folder;
+}
+
+void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
+    Fail("cannot write", path);
+  }
+}
+
+bool IsLoaderMessage(const std::string& m) {
+  return m == "Incorrect DBF file" || m == "Access out of range" || m == "Wrong field definition";
+}
+
+// Loads `path`; true when it loaded, false when refused with a loader message.
+bool Load(dbf::TDBFAccess& access, const std::string& path) {
+  std::string message;
+  int calls = 0;
+  access.OnError = [&](const void*, const std::string& m) {
+    message = m;
+    ++calls;
+  };
+  try {
+    access.LoadFromFile(path);
+  } catch (const dbf::EAbort&) {
+    if (calls != 1 || !IsLoaderMessage(message)) Fail("unexpected report:", message);
+    if (access.Structure().RecordList->Count() != 0) Fail("records kept after a failed load");
+    return false;
+  }
+  if (calls != 0) Fail("report without abort:", message);
+  return true;
+}
+
+void CheckLoaded(const dbf::TDBFAccess& access) {
+  const auto& s = access.Structure();
+  std::size_t offset = 1;
+  for (const auto& f : *s.FieldList) {
+    if (f.Offset != offset || f.Name.size() > 10) Fail("bad field");
+    offset += f.Length;
+  }
+  if (s.FieldList->size() != s.NumFields) Fail("field count");
+  for (std::size_t i = 0; i < s.RecordList->Count(); ++i) {
+    if (s.RecordList->Text(i).size() != s.RecordLength) Fail("record length");
+    if (s.RecordList->Text(i)[0] == '\x1a') Fail("end byte read as a record");
+  }
+}
+
+void CheckRoundTrip(dbf::TDBFAccess& access) {
+  const std::string saved = WorkFolder() + "/saved.dbf";
+  access.OnError = [](const void*, const std::string& m) { Fail("save failed:", m); };
+  access.SaveToFile(saved);
+  // Fields longer in total than a record may be are saved, but cannot load.
+  std::size_t recordSize = 1;
+  for (const auto& f : *access.Structure().FieldList) recordSize += f.Length;
+  if (recordSize > dbf::kMaxRecordLength) return;
+  dbf::TDBFAccess again;
+  if (!Load(again, saved)) Fail("a saved table does not load");
+  const auto& a = access.Structure();
+  const auto& b = again.Structure();
+  if (a.FieldList->size() != b.FieldList->size()) Fail("fields lost in a save");
+  for (std::size_t i = 0; i < a.FieldList->size(); ++i) {
+    const auto& x = (*a.FieldList)[i];
+    const auto& y = (*b.FieldList)[i];
+    if (x.Name != y.Name || x.FieldType != y.FieldType || x.Length != y.Length ||
+        x.Decimals != y.Decimals || x.Offset != y.Offset) {
+      Fail("field changed in a save");
+    }
+  }
+  if (a.RecordList->Count() != b.RecordList->Count()) Fail("record count changed in a save");
+  for (std::size_t i = 0; i < b.RecordList->Count(); ++i) {
+    std::string expected(a.RecordList->Text(i).substr(0, b.RecordLength));
+    expected.resize(b.RecordLength, '\0');
+    if (b.RecordList->Text(i) != expected) Fail("record changed in a save");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = WorkFolder() + "/input.dbf";
+  WriteInput(path, data, size);
+  dbf::TDBFAccess access;
+  if (Load(access, path)) {
+    CheckLoaded(access);
+    CheckRoundTrip(access);
+  }
+  return 0;
+}

@@ -1,0 +1,95 @@
+// Which bytes of a file become records, and what each record holds.
+#include <gtest/gtest.h>
+
+#include "dbf/dbf_access.h"
+#include "dbf_test_support.h"
+
+namespace dbf::test {
+namespace {
+
+std::vector<std::string> LoadedRecords(const std::string& bytes) {
+  TempDir dir;
+  WriteFile(dir.File("t.dbf"), bytes);
+  TDBFAccess access;
+  access.LoadFromFile(dir.File("t.dbf"));
+  std::vector<std::string> texts;
+  const TRecordList& list = *access.Structure().RecordList;
+  for (std::size_t i = 0; i < list.Count(); ++i) texts.emplace_back(list.Text(i));
+  return texts;
+}
+
+struct RecordCase {
+  const char* name;
+  void (*change)(DbfSpec&);
+  std::vector<std::string> expected;
+};
+
+const std::string kA = " Alpha  1", kB = "*Beta   2", kG = " Gamma 33";
+
+const RecordCase kRecordCases[] = {
+    {"ending in the end byte", [](DbfSpec&) {}, {kA, kB, kG}},
+    {"without the end byte", [](DbfSpec& s) { s.endByte = false; }, {kA, kB, kG}},
+    {"bytes after the end byte are no records",
+     [](DbfSpec& s) { s.trailer = " Delta  4 Omega  5"; },
+     {kA, kB, kG}},
+    {"an end byte where a flag would be stops the read",
+     [](DbfSpec& s) { s.records[1][0] = '\x1a'; },
+     {kA}},
+    {"an end byte inside a record is data",
+     [](DbfSpec& s) { s.records[1][3] = '\x1a'; },
+     {kA, std::string("*Be\x1a" "a   2"), kG}},
+    {"a partial last record is not read",
+     [](DbfSpec& s) {
+       s.endByte = false;
+       s.trailer = " Del";
+     },
+     {kA, kB, kG}},
+    {"the header's count plays no part", [](DbfSpec& s) { s.numRecords = 1; }, {kA, kB, kG}},
+    {"a NUL inside a record is kept",
+     [](DbfSpec& s) { s.records[0] = std::string(" Al\0ha  1", 9); },
+     {std::string(" Al\0ha  1", 9), kB, kG}},
+    {"a record length of 0 reads no records",
+     [](DbfSpec& s) {
+       s.recordLength = 0;
+       s.numRecords = 0;
+     },
+     {}},
+    {"records longer than the fields are read by the header's length",
+     [](DbfSpec& s) {
+       s.recordLength = 12;
+       s.numRecords = 2;
+     },
+     {kA + kB.substr(0, 3), kB.substr(3) + kG.substr(0, 6)}},
+    {"no records at all", [](DbfSpec& s) { s.records.clear(); }, {}},
+};
+
+TEST(DbfRecords, ReadingRules) {
+  for (const auto& c : kRecordCases) {
+    DbfSpec spec = SmallTable();
+    c.change(spec);
+    EXPECT_EQ(LoadedRecords(BuildDbf(spec)), c.expected) << c.name;
+  }
+}
+
+// Large archives take another path into memory (file_image.cpp); the
+// records must read the same there, up to the last byte.
+TEST(DbfRecords, LargeFileReadsEveryRecord) {
+  DbfSpec spec;
+  spec.fields = {{"TEXT", 'C', 250}, {"N", 'N', 9}};
+  constexpr std::size_t kCount = 40000;  // 10 MB
+  spec.records.reserve(kCount);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    std::string number = std::to_string(i);
+    spec.records.push_back(" " + std::string(250, static_cast<char>('a' + i % 26)) +
+                           std::string(9 - number.size(), ' ') + number);
+  }
+  spec.endByte = false;
+  const auto texts = LoadedRecords(BuildDbf(spec));
+  ASSERT_EQ(texts.size(), kCount);
+  EXPECT_EQ(texts.front(), spec.records.front());
+  EXPECT_EQ(texts[12345], spec.records[12345]);
+  EXPECT_EQ(texts.back(), spec.records.back());
+}
+
+}  // namespace
+}  // namespace dbf::test

@@ -1,0 +1,271 @@
+// SaveToFile: what is written back, what is rewritten, and failed saves.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+
+#include "dbf/dbf_access.h"
+#include "dbf/errors.h"
+#include "dbf_test_support.h"
+
+namespace dbf::test {
+namespace {
+
+std::string Patched(std::string bytes, std::size_t offset, const std::string& with) {
+  bytes.replace(offset, with.size(), with);
+  return bytes;
+}
+
+Clock FixedDay(int year, int month, int day) {
+  return [=] { return CivilDate{year, month, day}; };
+}
+
+// Loads `original` from a file, saves it on 1 January 2001 and returns the
+// bytes saved.
+std::string SavedAfterLoad(const std::string& original) {
+  TempDir dir;
+  WriteFile(dir.File("t.dbf"), original);
+  TDBFAccess access;
+  access.LoadFromFile(dir.File("t.dbf"));
+  access.Now = FixedDay(2001, 1, 1);
+  access.SaveToFile(dir.File("t.dbf"));
+  return ReadFile(dir.File("t.dbf"));
+}
+
+TEST(DbfSave, WellFormedFileIsWrittenBackAsRead) {
+  DbfSpec spec;
+  spec.version = 0x83;
+  spec.fields = {{std::string("TENLETTERS") + 'Z', 'C', 3},  // byte 10 is not kept
+                 {std::string("AB\0XY", 5), 'N', 5, 2},      // nor bytes after the NUL
+                 {"COUNT", 'N', 4},
+                 {"WHEN", 'D', 8},
+                 {"OK", 'L', 1},
+                 {"NOTE", 'M', 10}};
+  spec.records = {" abc 1.50  1219980619T0000000001",
+                  std::string("*x\0z-2.25 -3419991231F         2", 32)};
+  std::string original = BuildDbf(spec);
+  original = Patched(original, 12, "\x01\x02\x03\x04");  // reserved header bytes
+  original = Patched(original, 29, "\x57");              // (code page)
+  original = Patched(original, 32 + 12, "\x11\x22\x33\x44");       // a data address
+  original = Patched(original, 64 + 20, std::string(12, '\x55'));  // reserved descriptor bytes
+
+  DbfSpec written = spec;
+  written.year = 1, written.month = 1, written.day = 1;
+  written.fields[0].name = "TENLETTERS";
+  written.fields[1].name = "AB";
+  written.fields[1].letter = 'F';
+  std::string expected = BuildDbf(written);
+  expected = Patched(expected, 12, "\x01\x02\x03\x04");
+  expected = Patched(expected, 29, "\x57");
+
+  EXPECT_EQ(SavedAfterLoad(original), expected);
+}
+
+TEST(DbfSave, DateBytesOfASave) {
+  struct DateCase {
+    CivilDate day;
+    std::uint8_t year, month, dayByte;
+  };
+  const DateCase cases[] = {{{2001, 1, 1}, 1, 1, 1},
+                            {{2000, 12, 31}, 100, 12, 31},
+                            {{1998, 6, 19}, 98, 6, 19},
+                            {{2026, 2, 28}, 26, 2, 28}};
+  TempDir dir;
+  WriteFile(dir.File("t.dbf"), BuildDbf(SmallTable()));
+  TDBFAccess access;
+  access.LoadFromFile(dir.File("t.dbf"));
+  for (const auto& c : cases) {
+    access.Now = FixedDay(c.day.Year, c.day.Month, c.day.Day);
+    access.SaveToFile(dir.File("out.dbf"));
+    const std::string bytes = ReadFile(dir.File("out.dbf"));
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[1]), c.year) << c.day.Year;
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[2]), c.month) << c.day.Year;
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[3]), c.dayByte) << c.day.Year;
+  }
+}
+
+TEST(DbfSave, TablesWithoutRecordsOrFields) {
+  DbfSpec empty = SmallTable();
+  empty.records.clear();
+  DbfSpec expectedEmpty = empty;
+  expectedEmpty.year = 1, expectedEmpty.month = 1, expectedEmpty.day = 1;
+  EXPECT_EQ(SavedAfterLoad(BuildDbf(empty)), BuildDbf(expectedEmpty));
+
+  // No fields: each record is written as its one flag byte.
+  DbfSpec noFields;
+  noFields.headerLength = 33;
+  noFields.recordLength = 5;
+  noFields.records = {" abcd", "*efgh"};
+  const std::string expected = std::string("\x03\x01\x01\x01\x02\0\0\0\x21\0\x01\0", 12) +
+                               std::string(20, '\0') + "\x0d *\x1a";
+  EXPECT_EQ(SavedAfterLoad(BuildDbf(noFields)), expected);
+}
+
+// The header and the descriptors always agree with the records written.
+TEST(DbfSave, HeaderThatDisagreesWithItsFieldsIsWrittenConsistently) {
+  DbfSpec spec = SmallTable();
+  spec.headerLength = 100;  // three spare header bytes
+  spec.recordLength = 12;   // three bytes more than the fields
+  spec.records = {" Alpha  1xyz", "*Beta   2uvw"};
+  DbfSpec expected = SmallTable();
+  expected.records = {" Alpha  1", "*Beta   2"};
+  expected.year = 1, expected.month = 1, expected.day = 1;
+  EXPECT_EQ(SavedAfterLoad(BuildDbf(spec)), BuildDbf(expected));
+}
+
+TEST(DbfSave, RecordsAreWrittenAsHeld) {
+  TempDir dir;
+  DbfSpec spec = SmallTable();
+  spec.records[2] = std::string(" Ga\0ma 33", 9);
+  WriteFile(dir.File("t.dbf"), BuildDbf(spec));
+  TDBFAccess access;
+  access.LoadFromFile(dir.File("t.dbf"));
+  TRecordList& list = *access.Structure().RecordList;
+  list.SetText(0, " Zed");                // shorter: filled with NULs
+  list.SetText(1, " Longer than nine");  // longer: cut
+  list.Insert(1, " New    7", 99);
+  list.Insert(4, " Gone   0", 100);
+  list.Delete(4);  // a record taken out is not written
+  access.SaveToFile(dir.File("t.dbf"));
+
+  TDBFAccess reloaded;
+  reloaded.LoadFromFile(dir.File("t.dbf"));
+  const TRecordList& saved = *reloaded.Structure().RecordList;
+  ASSERT_EQ(saved.Count(), 4u);
+  EXPECT_EQ(saved.Text(0), std::string(" Zed\0\0\0\0\0", 9));
+  EXPECT_EQ(saved.Text(1), " New    7");
+  EXPECT_EQ(saved.Text(2), " Longer t");
+  EXPECT_EQ(saved.Text(3), std::string(" Ga\0ma 33", 9));
+  EXPECT_EQ(reloaded.Structure().NumRecords, 4);
+  EXPECT_EQ(access.Structure().FileName, dir.File("t.dbf"));
+}
+
+TEST(DbfSave, SaveUnderAnotherNameLeavesTheLoadedFile) {
+  TempDir dir;
+  const std::string original = BuildDbf(SmallTable());
+  WriteFile(dir.File("a.dbf"), original);
+  TDBFAccess access;
+  access.LoadFromFile(dir.File("a.dbf"));
+  access.SaveToFile(dir.File("b.dbf"));
+  EXPECT_EQ(ReadFile(dir.File("a.dbf")), original);
+  EXPECT_EQ(access.Structure().FileName, dir.File("a.dbf"));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.dbf", "b.dbf"}));
+}
+
+TEST(DbfSave, PermissionsOfTheReplacedFileAreKept) {
+  TempDir dir;
+  WriteFile(dir.File("t.dbf"), BuildDbf(SmallTable()));
+  ASSERT_EQ(::chmod(dir.File("t.dbf").c_str(), 0604), 0);
+  TDBFAccess access;
+  access.LoadFromFile(dir.File("t.dbf"));
+  access.SaveToFile(dir.File("t.dbf"));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.File("t.dbf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST(DbfSave, EmptyFileNameReportsFileNotOpen) {
+  TDBFAccess access;
+  const Reported r = SaveReported(access, "");
+  EXPECT_TRUE(r.aborted);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"File not open"});
+  EXPECT_EQ(access.ErrorCode(), kFileNotOpen);
+}
+
+TEST(DbfSave, CreateErrorsNameTheFullPath) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("folder.dbf"));
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::pair<std::string, std::string> cases[] = {
+      {dir.File("no-folder/t.dbf"), "Cannot create file " + dir.File("no-folder/t.dbf")},
+      {"no-such-folder-for-dbf-tests/t.dbf",
+       "Cannot create file " + cwd + "/no-such-folder-for-dbf-tests/t.dbf"},
+      {dir.File("folder.dbf"), "Cannot create file " + dir.File("folder.dbf")},
+  };
+  for (const auto& [name, message] : cases) {
+    TDBFAccess access;
+    bool called = false;
+    access.OnError = [&](const void*, const std::string&) { called = true; };
+    try {
+      access.SaveToFile(name);
+      ADD_FAILURE() << name << " saved";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+    EXPECT_FALSE(called);
+  }
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"folder.dbf"});
+}
+
+// Limits the size of files this process writes, for one test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t oldHandler_;
+};
+
+// A save that fails half-way through the records leaves the old file as it
+// was and no temporary file beside it, and reports the system's error.
+TEST(DbfSave, FailedSaveLeavesTheOriginalIntact) {
+  TempDir dir;
+  DbfSpec spec;
+  spec.fields = {{"TEXT", 'C', 200}};
+  for (int i = 0; i < 12000; ++i) spec.records.push_back(" " + std::string(200, 'a' + i % 26));
+  const std::string original = BuildDbf(spec);  // about 2.4 MB
+  WriteFile(dir.File("t.dbf"), original);
+  TDBFAccess access;
+  access.LoadFromFile(dir.File("t.dbf"));
+  access.Structure().RecordList->SetText(0, " changed");
+
+  Reported r;
+  {
+    FileSizeLimit limit(1500000);
+    r = SaveReported(access, dir.File("t.dbf"));
+  }
+  EXPECT_TRUE(r.aborted);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Error code: " + std::to_string(EFBIG)});
+  EXPECT_EQ(access.ErrorCode(), EFBIG);
+  EXPECT_EQ(ReadFile(dir.File("t.dbf")), original);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"t.dbf"});
+  EXPECT_EQ(access.Structure().RecordList->Count(), 12000u);  // the lists are untouched
+}
+
+// An exception inside a step while the system reports no error number is a
+// failure all the same, with a non-zero code.
+TEST(DbfSave, ExceptionWithoutErrorNumberIsAFailure) {
+  TempDir dir;
+  const std::string original = BuildDbf(SmallTable());
+  WriteFile(dir.File("t.dbf"), original);
+  TDBFAccess access;
+  access.LoadFromFile(dir.File("t.dbf"));
+  access.Now = []() -> CivilDate {
+    errno = 0;
+    throw std::runtime_error("no clock");
+  };
+  const Reported r = SaveReported(access, dir.File("t.dbf"));
+  EXPECT_TRUE(r.aborted);
+  EXPECT_NE(access.ErrorCode(), 0);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Error code: " + std::to_string(access.ErrorCode())});
+  EXPECT_EQ(ReadFile(dir.File("t.dbf")), original);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"t.dbf"});
+}
+
+}  // namespace
+}  // namespace dbf::test
