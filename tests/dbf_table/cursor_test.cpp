@@ -124,7 +124,9 @@ TEST(Cursor, FirstThenMoveByIsFirstFollowedByMoveBy) {
       const Position want = Where(*stepped);
       ExpectAt(*jumped, want, context);
       EXPECT_EQ(jumpedLog.events, steppedLog.events) << context;
-      if (count > 0) EXPECT_EQ(jumped->CurrentId(), stepped->CurrentId()) << context;
+      if (count > 0) {
+        EXPECT_EQ(jumped->CurrentId(), stepped->CurrentId()) << context;
+      }
     }
   }
 }

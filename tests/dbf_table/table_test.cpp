@@ -165,7 +165,7 @@ TEST(Table, FieldsAfterANulByteReadEmpty) {
   EXPECT_EQ(CurrentRow(*t), (std::vector<std::string>{"ab", "", ""}));
   EXPECT_TRUE(t->Fields(1)->IsNull());
   t->Next();
-  EXPECT_EQ(CurrentRow(*t), (std::vector<std::string>{"next", "1", "7"}));
+  EXPECT_EQ(CurrentRow(*t), (std::vector<std::string>{"next", "  1", "7"}));
 }
 
 TEST(Table, HeaderDateBecomesLastUpdate) {
