@@ -1,5 +1,7 @@
 #include "ui/cp1252_text.h"
 
+#include <QStringDecoder>
+
 #include "dbf/cp1252.h"
 
 namespace ui {
@@ -13,6 +15,12 @@ QString FromCp1252(std::string_view bytes) {
     *out++ = QChar(static_cast<char16_t>(dbf::cp1252::ToCodePoint(static_cast<unsigned char>(c))));
   }
   return text;
+}
+
+QString FromEngineText(std::string_view text) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  return utf8.hasError() ? FromCp1252(text) : decoded;
 }
 
 std::optional<std::string> ToCp1252(const QString& text) {

@@ -1,8 +1,6 @@
 #include "ui/error_report.h"
 
 #include <QApplication>
-#include <QStringDecoder>
-#include <string_view>
 
 #include "dbf/errors.h"
 #include "ui/application_title.h"
@@ -11,15 +9,6 @@
 
 namespace ui {
 namespace {
-
-// Error texts are UTF-8 (file names, the program's own texts); a text that is
-// not valid UTF-8 carries archive bytes and is read as Windows-1252.
-QString TextOfError(std::string_view what) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(QByteArrayView(what.data(), static_cast<qsizetype>(what.size())));
-  if (utf8.hasError()) return FromCp1252(what);
-  return text;
-}
 
 void ShowErrorReport(const QString& message) {
   ShowMessage({MessageKind::Error, ApplicationTitle(), ErrorReportText(message),
@@ -35,7 +24,7 @@ QString ErrorReportText(const QString& message) {
 
 void ReportException(const std::exception& error) {
   if (dynamic_cast<const dbf::EAbort*>(&error) != nullptr) return;
-  ShowErrorReport(TextOfError(error.what()));
+  ShowErrorReport(FromEngineText(error.what()));
 }
 
 void ReportCurrentException() {

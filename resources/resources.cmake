@@ -1,0 +1,56 @@
+# Resources compiled into quorvel_gui: the bundled fonts and the pictures.
+# Included from src/CMakeLists.txt, where the quorvel_gui target exists.
+
+# Fonts: Liberation Sans (metric-compatible with Arial) from Debian's
+# fonts-liberation2, copied from the system at configure time and bundled, so
+# text widths do not depend on the fonts of the machine the program runs on.
+set(QUORVEL_LIBERATION_DIR "/usr/share/fonts/truetype/liberation2" CACHE PATH
+    "Folder holding the Liberation Sans TTF files (Debian: fonts-liberation2)")
+set(QUORVEL_LIBERATION_LICENCE "/usr/share/doc/fonts-liberation2/copyright" CACHE FILEPATH
+    "Licence of the bundled Liberation fonts")
+set(quorvel_font_files
+    LiberationSans-Regular.ttf LiberationSans-Bold.ttf
+    LiberationSans-Italic.ttf LiberationSans-BoldItalic.ttf)
+set(quorvel_font_dir ${CMAKE_CURRENT_BINARY_DIR}/bundled-fonts)
+set(quorvel_font_copies)
+foreach(font ${quorvel_font_files})
+  if(NOT EXISTS ${QUORVEL_LIBERATION_DIR}/${font})
+    message(FATAL_ERROR "${QUORVEL_LIBERATION_DIR}/${font} is missing: install the "
+                        "fonts-liberation2 package (scripts/setup.sh does) or set QUORVEL_LIBERATION_DIR")
+  endif()
+  configure_file(${QUORVEL_LIBERATION_DIR}/${font} ${quorvel_font_dir}/${font} COPYONLY)
+  list(APPEND quorvel_font_copies ${quorvel_font_dir}/${font})
+endforeach()
+qt_add_resources(quorvel_gui quorvel_fonts
+  PREFIX /fonts
+  BASE ${quorvel_font_dir}
+  FILES ${quorvel_font_copies})
+
+# Pictures, drawn by tools/artwork (see below) and committed.
+set(quorvel_picture_dir ${PROJECT_SOURCE_DIR}/resources/pictures)
+qt_add_resources(quorvel_gui quorvel_pictures
+  PREFIX /pictures
+  BASE ${quorvel_picture_dir}
+  FILES ${quorvel_picture_dir}/background.png ${quorvel_picture_dir}/about_logo.png
+        ${quorvel_picture_dir}/icon.png)
+
+# The program that draws the pictures. Built with the rest so it keeps
+# compiling; `cmake --build <dir> --target artwork` redraws the committed files.
+add_executable(quorvel-artwork ${PROJECT_SOURCE_DIR}/tools/artwork/artwork.cpp)
+target_link_libraries(quorvel-artwork PRIVATE Qt6::Gui)
+add_custom_target(artwork
+  COMMAND quorvel-artwork ${quorvel_picture_dir}
+  COMMENT "Drawing the pictures into resources/pictures"
+  VERBATIM)
+
+# Installed beside the program: the desktop entry, its icon and the fonts' licence.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/quorvel-disc.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${quorvel_picture_dir}/icon.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
+        RENAME quorvel-disc.png)
+if(EXISTS ${QUORVEL_LIBERATION_LICENCE})
+  install(FILES ${QUORVEL_LIBERATION_LICENCE}
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          RENAME fonts-liberation2.copyright)
+endif()

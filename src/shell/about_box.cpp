@@ -1,0 +1,129 @@
+#include "shell/about_box.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include "ui/bevel.h"
+#include "ui/fonts.h"
+#include "ui/gradient_caption.h"
+
+TAboutBox* AboutBox = nullptr;
+
+namespace {
+
+// The panel behind the texts: a sunken frame with a raised inner edge.
+class BevelPanel : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QRect inner = ui::DrawBevel(painter, rect(), ui::Bevel::Lowered, palette());
+    ui::DrawBevel(painter, inner, ui::Bevel::Raised, palette());
+  }
+};
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& topLeft) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->move(topLeft);
+  return label;
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox() {
+  setObjectName(QStringLiteral("AboutBox"));
+  setWindowTitle(QStringLiteral("About"));
+  // The box draws its own frame and caption bar.
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setFont(ui::DesignFont(ui::kMsSansSerif, 14));
+  const int captionBottom = kFrameWidth + ui::GradientCaption::kHeight + 1;
+  setFixedSize(kClientSize.width() + 2 * kFrameWidth,
+               captionBottom + kClientSize.height() + kFrameWidth);
+
+  RxGradientCaption1 = new ui::GradientCaption(QStringLiteral("About"), this);
+  RxGradientCaption1->setGeometry(kFrameWidth, kFrameWidth, width() - 2 * kFrameWidth,
+                                  ui::GradientCaption::kHeight);
+  auto* client = new QWidget(this);
+  client->setGeometry(QRect(QPoint(kFrameWidth, captionBottom), kClientSize));
+  CreateControls(client);
+}
+
+TAboutBox::~TAboutBox() {
+  if (AboutBox == this) AboutBox = nullptr;
+}
+
+void TAboutBox::CreateControls(QWidget* client) {
+  Panel1 = new BevelPanel(client);
+  Panel1->setGeometry(10, 10, 346, 198);
+
+  ProgramIcon = new QLabel(Panel1);
+  ProgramIcon->setGeometry(10, 10, 147, 28);
+  ProgramIcon->setScaledContents(true);
+  ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/pictures/about_logo.png")));
+
+  ProductName = MakeLabel(Panel1, QStringLiteral("Quorvel CD Database"), QPoint(108, 44));
+  ProductName->setFont(ui::DesignFont(ui::kArial, 20, ui::FontStyle::BoldItalic));
+  ProductName->adjustSize();
+
+  Version = MakeLabel(Panel1, QStringLiteral("Version 1.0"), QPoint(108, 73));
+  Version->adjustSize();
+
+  Label2 = MakeLabel(Panel1,
+                     QStringLiteral("Made by the Quorvel DISC team \u2013 disc@quorvel.example"),
+                     QPoint(21, 168));
+  Label2->setFont(ui::DesignFont(ui::kMsSansSerif, 11));
+  Label2->resize(303, 13);
+
+  OKButton = new QPushButton(QStringLiteral("OK"), client);
+  OKButton->setGeometry(137, 222, 92, 30);
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+int TAboutBox::ShowModal() {
+  if (!shownBefore_) {
+    shownBefore_ = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      move(screen->availableGeometry().center() - rect().center());
+    }
+  }
+  // Later shows keep the place the box had when it was last closed.
+  return exec();
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+  // There is no cancel button: Escape does nothing.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  // Without a frame from the window system, Alt+F4 is the box's own to handle.
+  if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+    close();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// The dialog frame: two raised edges around the caption bar and client area.
+void TAboutBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Window));
+  const QRect inner = ui::DrawBevel(painter, rect(), ui::Bevel::Raised, palette());
+  ui::DrawBevel(painter, inner, ui::Bevel::Raised, palette());
+}
+
+// A modal box takes the input as it appears, also where no window manager
+// hands out the focus.
+void TAboutBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  activateWindow();
+}

@@ -1,0 +1,188 @@
+#include "shell/form_menu.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTextEdit>
+#include <string_view>
+
+#include "browse/archive_windows.h"
+#include "shell/about_box.h"
+#include "shell/side_bar_caption.h"
+#include "shell/text_ids.h"
+#include "shell/texts.h"
+#include "ui/application_title.h"
+#include "ui/cp1252_text.h"
+#include "ui/entry_label.h"
+#include "ui/error_report.h"
+#include "ui/fonts.h"
+#include "ui/picture_box.h"
+#include "ui/window_activation.h"
+
+TFormMenu* FormMenu = nullptr;
+
+namespace {
+
+constexpr QSize kClientSize(632, 449);
+
+// The welcome text, one paragraph per line, exactly as stored (Windows-1252,
+// several paragraphs end in a blank).
+constexpr std::string_view kWelcomeParagraphs[] = {
+    "Benvenuti nel database di Quorvel!",
+    "\xC8 qui che troverete tutte le informazioni possibili sulla vostra ",
+    "rivista preferita:",
+    "l'indice completo delle Recensioni, che include tutte le recensioni ",
+    "apparse su Quorvel;",
+    "l'archivio dei Demo, con tutti i demo inclusi nei CD; ",
+    "l'archivio delle patch, che vi aiuter\xE0 a trovare tutte le patch da noi ",
+    "pubblicate, nel caso vi trovaste a che fare con un gioco non pi\xF9 ",
+    "tanto nuovo; ",
+    "infine, l'archivio delle software house, che vi riveler\xE0 ci\xF2 che ",
+    "volete sapere delle compagnie che realizzano e pubblicano i ",
+    "giochi per PC.",
+};
+
+QString WelcomeText() {
+  QStringList paragraphs;
+  for (const std::string_view bytes : kWelcomeParagraphs) paragraphs << ui::FromCp1252(bytes);
+  return paragraphs.join(QLatin1Char('\n'));
+}
+
+// A label in a fixed font and colour that sizes itself to its one-line text.
+QLabel* MakeTextLabel(QWidget* parent, const QString& text, const QPoint& topLeft,
+                      const QFont& font) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(font);
+  label->setTextFormat(Qt::PlainText);
+  label->move(topLeft);
+  label->adjustSize();
+  return label;
+}
+
+void ShowArchiveWindow(QWidget* window) {
+  if (window != nullptr) ui::ShowAndBringToFront(window);
+}
+
+}  // namespace
+
+TFormMenu::TFormMenu() {
+  setObjectName(QStringLiteral("FormMenu"));
+  setWindowTitle(ui::ApplicationTitle());
+  // Single fixed border: system menu and minimise box, no maximise box.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(kClientSize);
+  // Centred at every start: the menu's place is never remembered.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  CreateControls();
+  ConnectEvents();
+  ui::Guarded([this] { FormCreate(); });
+}
+
+TFormMenu::~TFormMenu() {
+  if (FormMenu == this) FormMenu = nullptr;
+}
+
+void TFormMenu::CreateControls() {
+  Image1 = new ui::PictureBox(QPoint(0, 0), this);
+  Image1->SetPicture(QPixmap(QStringLiteral(":/pictures/background.png")));
+
+  // The design texts are replaced by FormCreate.
+  struct EntryDesign {
+    ui::EntryLabel* TFormMenu::*label;
+    const char* designText;
+    QRect geometry;
+  };
+  static constexpr EntryDesign kEntries[] = {
+      {&TFormMenu::LabReviews, "Reviews Database", {8, 72, 66, 36}},
+      {&TFormMenu::LabCompany, "Company Database", {8, 240, 66, 36}},
+      {&TFormMenu::LabDemos, "Demos Database", {8, 128, 66, 36}},
+      {&TFormMenu::LabAbout, "About", {21, 328, 41, 18}},
+      {&TFormMenu::LabPatches, "Patches Database", {8, 184, 66, 36}},
+      {&TFormMenu::LabExit, "Exit", {28, 360, 27, 18}},
+  };
+  for (const EntryDesign& entry : kEntries) {
+    this->*entry.label =
+        new ui::EntryLabel(QString::fromLatin1(entry.designText), entry.geometry, this);
+  }
+
+  Label1 = MakeTextLabel(this, QStringLiteral("Quorvel CD Database"), QPoint(128, 72),
+                         ui::DesignFont(ui::kArial, 23, ui::FontStyle::BoldItalic));
+  Label1->setAutoFillBackground(true);
+  QPalette titlePalette = Label1->palette();
+  titlePalette.setColor(QPalette::Window, Qt::white);
+  Label1->setPalette(titlePalette);
+
+  LabelMainMenu = MakeTextLabel(this, QStringLiteral("Main Menu"), QPoint(441, 2),
+                                ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold));
+
+  RichEdit1 = new QTextEdit(this);
+  RichEdit1->setGeometry(127, 124, 473, 253);
+  RichEdit1->setFrameShape(QFrame::NoFrame);
+  RichEdit1->setFont(ui::DesignFont(ui::kArial, 17));
+  RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
+  RichEdit1->document()->setDocumentMargin(1);
+  RichEdit1->setPlainText(WelcomeText());
+  RichEdit1->setReadOnly(true);
+  RichEdit1->setFocusPolicy(Qt::NoFocus);
+  RichEdit1->setEnabled(false);
+  // Disabled, yet drawn in the window-text colour on white, not greyed.
+  QPalette textPalette = RichEdit1->palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    textPalette.setColor(group, QPalette::Base, Qt::white);
+    textPalette.setColor(group, QPalette::Text, palette().color(QPalette::Active, QPalette::WindowText));
+  }
+  RichEdit1->setPalette(textPalette);
+}
+
+void TFormMenu::ConnectEvents() {
+  connect(Image1, &ui::PictureBox::mouseMoved, this, [this] { AllMouseMove(Image1); });
+  for (ui::EntryLabel* entry : {LabReviews, LabCompany, LabDemos, LabAbout, LabPatches, LabExit}) {
+    connect(entry, &ui::EntryLabel::mouseMoved, this, [this, entry] { AllMouseMove(entry); });
+  }
+  const auto onClick = [this](ui::EntryLabel* entry, void (TFormMenu::*handler)()) {
+    connect(entry, &ui::EntryLabel::clicked, this,
+            [this, handler] { ui::Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  onClick(LabReviews, &TFormMenu::LabReviewsClick);
+  onClick(LabDemos, &TFormMenu::LabDemosClick);
+  onClick(LabPatches, &TFormMenu::LabPatchesClick);
+  onClick(LabCompany, &TFormMenu::LabCompanyClick);
+  onClick(LabAbout, &TFormMenu::LabAboutClick);
+  onClick(LabExit, &TFormMenu::LabExitClick);
+}
+
+void TFormMenu::FormCreate() {
+  LabelMainMenu->setText(shell::LoadText(shell::text_id::kMainMenu));
+  LabelMainMenu->adjustSize();
+  shell::SetSideBarCaption(LabReviews, shell::text_id::kReviewsDatabase);
+  shell::SetSideBarCaption(LabDemos, shell::text_id::kDemosDatabase);
+  shell::SetSideBarCaption(LabPatches, shell::text_id::kPatchesDatabase);
+  shell::SetSideBarCaption(LabCompany, shell::text_id::kCompanyDatabase);
+  shell::SetSideBarCaption(LabAbout, shell::text_id::kAbout);
+  shell::SetSideBarCaption(LabExit, shell::text_id::kExit);
+}
+
+// The entry under the mouse turns red and every other entry white; a move
+// over the background picture turns them all white.
+void TFormMenu::AllMouseMove(QObject* sender) {
+  for (ui::EntryLabel* entry : {LabPatches, LabCompany, LabReviews, LabDemos, LabAbout, LabExit}) {
+    entry->SetTextColor(entry == sender ? ui::EntryLabel::kHoverText : ui::EntryLabel::kNormalText);
+  }
+}
+
+void TFormMenu::LabReviewsClick() { ShowArchiveWindow(FormReviews); }
+void TFormMenu::LabDemosClick() { ShowArchiveWindow(FormDemo); }
+void TFormMenu::LabPatchesClick() { ShowArchiveWindow(FormPatches); }
+void TFormMenu::LabCompanyClick() { ShowArchiveWindow(FormCompany); }
+
+void TFormMenu::LabAboutClick() {
+  if (AboutBox != nullptr) AboutBox->ShowModal();
+}
+
+void TFormMenu::LabExitClick() { close(); }

@@ -1,0 +1,13 @@
+#include "shell/side_bar_caption.h"
+
+#include "shell/texts.h"
+#include "ui/entry_label.h"
+
+namespace shell {
+
+void SetSideBarCaption(ui::EntryLabel* label, int id) {
+  label->SetTextAutoSized(LoadText(id));
+  label->move(SideBarLeft(label->width()), label->y());
+}
+
+}  // namespace shell

@@ -1,0 +1,46 @@
+// Ids of the interface texts in the string table (see texts.h). The ids are
+// fixed numbers; 2030 has no text and is not used.
+#pragma once
+
+namespace shell::text_id {
+
+constexpr int kMainMenu = 2001;          // "Menu Principale"
+constexpr int kReviewsDatabase = 2002;   // "Database Recensioni"
+constexpr int kDemosDatabase = 2003;     // "Database Demo"
+constexpr int kPatchesDatabase = 2004;   // "Database Patch"
+constexpr int kCompanyDatabase = 2005;   // "Database Software House"
+constexpr int kAbout = 2006;             // "Info"
+constexpr int kExit = 2007;              // "Uscita"
+constexpr int kSearchDialog = 2008;      // "Ricerca Avanzata"
+constexpr int kClose = 2009;             // "Chiudi"
+constexpr int kTypeString = 2010;        // "Digita una stringa:"
+constexpr int kSearch = 2011;            // "Cerca"
+constexpr int kSearchAgain = 2012;       // "Cerca Ancora"
+constexpr int kNoRecordFound = 2013;     // "Nessun record trovato"
+constexpr int kNoOtherRecordFound = 2014;  // "Nessun altro record trovato"
+constexpr int kCategory = 2015;          // "Categoria"
+constexpr int kInstallCommand = 2016;    // "Comando di installazione"
+constexpr int kPublisher = 2017;         // "Editore"
+constexpr int kTechSupportNumber = 2018;  // "Numero supporto tecnico"
+constexpr int kIssue = 2019;             // "Numero Rivista"
+constexpr int kOperatingSystem = 2020;   // "Sistema Operativo"
+constexpr int kSearchDemoCaption = 2021;  // "Ricerca Demo"
+constexpr int kCompany = 2022;           // "Software House"
+constexpr int kAddress = 2023;           // "Indirizzo"
+constexpr int kOrderHotline = 2024;      // "Ordini telefonici"
+constexpr int kContactNumber = 2025;     // "Contatto"
+constexpr int kWebSite = 2026;           // "Web Site"
+constexpr int kEmail = 2027;             // "e-mail"
+constexpr int kNotes = 2028;             // "Note"
+constexpr int kSearchCompanyCaption = 2029;  // "Ricerca Software House"
+constexpr int kGamePatch = 2031;         // "Patch del gioco"
+constexpr int kFileName = 2032;          // "Nome file"
+constexpr int kSearchPatchCaption = 2033;  // "Ricerca patch"
+constexpr int kTitle = 2034;             // "Titolo"
+constexpr int kHighs = 2035;             // "Pro"
+constexpr int kLows = 2036;              // "Contro"
+constexpr int kBottomLine = 2037;        // "Giudizio"
+constexpr int kRating = 2038;            // "Punteggio"
+constexpr int kSearchReviewsCaption = 2039;  // "Ricerca Recensioni"
+
+}  // namespace shell::text_id

@@ -1,0 +1,60 @@
+#include "ui/entry_label.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/fonts.h"
+#include "ui/word_wrap.h"
+
+namespace ui {
+
+EntryLabel::EntryLabel(const QString& designText, const QRect& designGeometry, QWidget* parent)
+    : QWidget(parent), text_(designText) {
+  setGeometry(designGeometry);
+  setFont(DesignFont(kArial, 15, FontStyle::Bold));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Moves without a pressed button reach the entry only with tracking on.
+  setMouseTracking(true);
+  lines_ = WrapWords(text_, fontMetrics(), width()).lines;
+}
+
+void EntryLabel::SetTextAutoSized(const QString& text) {
+  const WrappedText wrapped = WrapWords(text, fontMetrics(), width());
+  text_ = text;
+  lines_ = wrapped.lines;
+  resize(wrapped.width, wrapped.height);
+  update();
+}
+
+void EntryLabel::SetTextColor(const QColor& color) {
+  if (color == textColor_) return;
+  textColor_ = color;
+  update();
+}
+
+void EntryLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  painter.setPen(textColor_);
+  const int lineHeight = fontMetrics().height();
+  for (qsizetype i = 0; i < lines_.size(); ++i) {
+    const QRect line(0, static_cast<int>(i) * lineHeight, width(), lineHeight);
+    painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, lines_[i]);
+  }
+}
+
+void EntryLabel::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+}
+
+// A click is a left press and release over the same entry.
+void EntryLabel::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                     rect().contains(event->position().toPoint());
+  pressed_ = false;
+  if (click) emit clicked();
+}
+
+void EntryLabel::mouseMoveEvent(QMouseEvent*) { emit mouseMoved(); }
+
+}  // namespace ui

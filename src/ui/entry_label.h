@@ -1,0 +1,51 @@
+// A clickable side-bar entry: white bold text on an opaque black background,
+// each line centred, red while the window says the mouse is over it. The
+// entry sizes itself to its text (word-wrapped within its current width) and
+// reports clicks and every mouse move over it, so the window can run one
+// hover handler for all its entries and its background picture.
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+
+namespace ui {
+
+class EntryLabel : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The entry's look when nothing is under the mouse.
+  static inline const QColor kNormalText = QColor(255, 255, 255);
+  static inline const QColor kHoverText = QColor(255, 0, 0);
+
+  // The entry as the window layout has it: its design text wrapped within
+  // its design size.
+  EntryLabel(const QString& designText, const QRect& designGeometry, QWidget* parent);
+
+  QString text() const { return text_; }
+  // Sets the text and sizes the entry to it: wrapped within the entry's
+  // current width, a wider single word widening it. Left and Top stay.
+  void SetTextAutoSized(const QString& text);
+
+  QColor textColor() const { return textColor_; }
+  void SetTextColor(const QColor& color);
+
+ signals:
+  void clicked();
+  void mouseMoved();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QString text_;
+  QStringList lines_;
+  QColor textColor_ = kNormalText;
+  bool pressed_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,43 @@
+#include "ui/fonts.h"
+
+#include <QFontDatabase>
+
+namespace ui {
+namespace {
+
+constexpr const char* kBundledFontFiles[] = {
+    ":/fonts/LiberationSans-Regular.ttf",
+    ":/fonts/LiberationSans-Bold.ttf",
+    ":/fonts/LiberationSans-Italic.ttf",
+    ":/fonts/LiberationSans-BoldItalic.ttf",
+};
+
+const QString kBundledFamily = QStringLiteral("Liberation Sans");
+
+}  // namespace
+
+void InstallDesignFonts() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (const char* file : kBundledFontFiles) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+  // Without a fontconfig alias (or with another font under the name) "Arial"
+  // would fall back to a much wider face.
+  QFont::insertSubstitution(kArial, kBundledFamily);
+  QFont::insertSubstitution(kMsSansSerif, kBundledFamily);
+}
+
+QFont DesignFont(const QString& family, int pixelHeight, FontStyle style) {
+  QFont font(family);
+  font.setPixelSize(pixelHeight);
+  font.setBold(style == FontStyle::Bold || style == FontStyle::BoldItalic);
+  font.setItalic(style == FontStyle::Italic || style == FontStyle::BoldItalic);
+  // Full hinting gives whole-pixel glyph advances, as the layouts were
+  // measured with; the choice is fixed so widths never depend on the desktop.
+  font.setHintingPreference(QFont::PreferFullHinting);
+  // Glyphs from the bundled face only: a fallback face would change widths.
+  font.setStyleStrategy(QFont::NoFontMerging);
+  return font;
+}
+
+}  // namespace ui

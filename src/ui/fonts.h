@@ -1,0 +1,27 @@
+// The fonts the window layouts name ("Arial", "MS Sans Serif") at pixel
+// heights. Both names map to the bundled Liberation Sans, which has Arial's
+// metrics, so that text widths (and with them side-bar centring and the
+// right-alignment of labels) are the same on every machine, whatever fonts
+// the machine has.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace ui {
+
+inline const QString kArial = QStringLiteral("Arial");
+inline const QString kMsSansSerif = QStringLiteral("MS Sans Serif");
+
+enum class FontStyle { Regular, Bold, Italic, BoldItalic };
+
+// Registers the bundled font files and maps the layout names to them.
+// Call once after the application object exists; later calls do nothing.
+void InstallDesignFonts();
+
+// A layout font: `family` as the layout names it, a character height of
+// `pixelHeight` pixels (never scaled with the desktop's font size) and the
+// hinting every width in the program is measured with.
+QFont DesignFont(const QString& family, int pixelHeight, FontStyle style = FontStyle::Regular);
+
+}  // namespace ui
