@@ -1,0 +1,122 @@
+// quorvel-dbf, run as a separate process: output, messages and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "dbf_test_support.h"
+
+namespace dbf::test {
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ShellQuoted(const std::string& word) {
+  std::string q = "'";
+  for (const char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+ToolRun RunTool(const std::vector<std::string>& args) {
+  TempDir dir;
+  std::string command = ShellQuoted(QUORVEL_DBF_TOOL);
+  for (const auto& a : args) command += " " + ShellQuoted(a);
+  command += " 2>" + ShellQuoted(dir.File("stderr"));
+  ToolRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.err = ReadFile(dir.File("stderr"));
+  return run;
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DbfSpec good = SmallTable();
+    good.fields.push_back({"PREZZO\xe0", 'N', 6, 2});  // a Windows-1252 letter
+    good.fields.push_back({"A\"B\\C", 'D', 8});        // JSON must escape these
+    for (auto& r : good.records) r += " 12.50        ";
+    good.numRecords = 2;
+    WriteFile(dir_.File("good.dbf"), BuildDbf(good));
+    DbfSpec bad = SmallTable();
+    bad.version = 2;
+    WriteFile(dir_.File("bad.dbf"), BuildDbf(bad));
+  }
+  TempDir dir_;
+};
+
+TEST_F(ToolTest, InfoJson) {
+  const ToolRun run = RunTool({"info", "--json", dir_.File("good.dbf")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "{\"version\":3,\"year\":98,\"month\":6,\"day\":19,\"header_records\":2,\"records\":3,"
+            "\"header_length\":161,\"record_length\":23,\"fields\":["
+            "{\"name\":\"NAME\",\"letter\":\"C\",\"type\":\"ftString\",\"length\":5,\"decimals\":0,\"offset\":1},"
+            "{\"name\":\"QTY\",\"letter\":\"N\",\"type\":\"ftInteger\",\"length\":3,\"decimals\":0,\"offset\":6},"
+            "{\"name\":\"PREZZO\xc3\xa0\",\"letter\":\"F\",\"type\":\"ftFloat\",\"length\":6,\"decimals\":2,\"offset\":9},"
+            "{\"name\":\"A\\\"B\\\\C\",\"letter\":\"D\",\"type\":\"ftDate\",\"length\":8,\"decimals\":0,\"offset\":15}]}\n");
+}
+
+TEST_F(ToolTest, InfoText) {
+  const ToolRun run = RunTool({"info", dir_.File("good.dbf")});
+  EXPECT_EQ(run.status, 0);
+  for (const char* line : {"Version:         3 (0x03)\n", "Header records:  2\n",
+                           "Records loaded:  3\n", "Record length:   23\n",
+                           "     3  PREZZO\xc3\xa0     F       ftFloat          6         2       9\n"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
+  }
+}
+
+TEST_F(ToolTest, ErrorsGoToStandardErrorAsTheEngineWordsThem) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"info", dir_.File("bad.dbf")}, "Incorrect DBF file\n"},
+      {{"info", "--json", dir_.File("missing.dbf")}, "Cannot open file " + dir_.File("missing.dbf") + "\n"},
+      {{"info", dir_.Path()}, "Cannot open file " + dir_.Path() + "\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 2) << message;
+    EXPECT_EQ(run.err, message);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(ToolTest, CheckReportsEveryFile) {
+  const ToolRun all = RunTool({"check", dir_.File("good.dbf"), dir_.File("bad.dbf"),
+                               dir_.File("missing.dbf")});
+  EXPECT_EQ(all.status, 2);
+  EXPECT_EQ(all.out, dir_.File("good.dbf") + ": OK (3 records)\n" + dir_.File("bad.dbf") +
+                         ": Incorrect DBF file\n" + dir_.File("missing.dbf") +
+                         ": Cannot open file " + dir_.File("missing.dbf") + "\n");
+  const ToolRun good = RunTool({"check", dir_.File("good.dbf")});
+  EXPECT_EQ(good.status, 0);
+  EXPECT_EQ(good.out, dir_.File("good.dbf") + ": OK (3 records)\n");
+}
+
+TEST_F(ToolTest, HelpAndUsage) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"info", "--help"}, {"check", "-h"}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << args[0];
+    EXPECT_EQ(run.out.rfind("Usage: quorvel-dbf", 0), 0u) << run.out;
+  }
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {}, {"frob"}, {"info"}, {"info", "a.dbf", "b.dbf"}, {"info", "--xml", "a.dbf"},
+           {"check"}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args.back());
+    EXPECT_FALSE(run.err.empty());
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace dbf::test

@@ -1,0 +1,53 @@
+// What the subcommands of quorvel-dbf share: exit statuses, the command
+// line, error output, loading an archive with the engine's messages, and
+// JSON text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/dbf_access.h"
+
+namespace quorvel_dbf {
+
+constexpr int kExitOk = 0;
+constexpr int kExitError = 2;  // an unreadable or malformed file, a usage error
+
+// Prints "quorvel-dbf: <problem>" and a pointer to the help on standard
+// error; returns kExitError.
+int UsageError(const std::string& problem, const std::string& helpCommand);
+
+// Prints one error text on standard error, exactly as given.
+void PrintError(const std::string& message);
+
+// A subcommand's words split into options and operands. Options are
+// "--name" flags or "--name VALUE" / "--name=VALUE" for those that take a
+// value; "--" ends the options; "-h" is "--help".
+struct CommandLine {
+  std::set<std::string> flags;                      // "--json", ...
+  std::vector<std::pair<std::string, std::string>> values;  // ("--field", "NAME"), ...
+  std::vector<std::string> operands;
+  bool help = false;
+  std::string error;  // a usage problem; empty when the words were fine
+};
+
+struct OptionSpec {
+  std::string_view name;  // with the dashes: "--json"
+  bool takesValue = false;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args,
+                             const std::vector<OptionSpec>& options);
+
+// Loads `path` into `access`. Nothing when it loaded; otherwise the text the
+// engine reported ("Incorrect DBF file", "Cannot open file /full/path", ...).
+std::optional<std::string> LoadArchive(dbf::TDBFAccess& access, const std::string& path);
+
+// `utf8` as a JSON string literal, quotes included.
+std::string JsonQuoted(std::string_view utf8);
+
+}  // namespace quorvel_dbf

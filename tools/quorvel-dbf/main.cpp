@@ -1,0 +1,53 @@
+// quorvel-dbf: inspect and script DBF archives from the command line, with
+// the same engine as the browser.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+#include "subcommands.h"
+
+namespace quorvel_dbf {
+namespace {
+
+constexpr Subcommand kSubcommands[] = {
+    {"info", RunInfo, "show a file's header and fields"},
+    {"check", RunCheck, "load files and tell for each whether it is sound"},
+};
+
+void PrintToolUsage(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: quorvel-dbf COMMAND [OPTIONS] FILE...\n"
+               "Inspect dBASE (.dbf) archives as the archive browser reads them.\n\n"
+               "Commands:\n");
+  for (const auto& s : kSubcommands) {
+    std::fprintf(out, "  %-8.*s%.*s\n", static_cast<int>(s.name.size()), s.name.data(),
+                 static_cast<int>(s.summary.size()), s.summary.data());
+  }
+  std::fprintf(out,
+               "\nRun 'quorvel-dbf COMMAND --help' for a command's options.\n"
+               "Exit status: 0 on success, 2 on any error.\n");
+}
+
+int Main(const std::vector<std::string>& words) {
+  if (words.empty()) {
+    PrintToolUsage(stderr);
+    return kExitError;
+  }
+  const std::string& name = words.front();
+  if (name == "--help" || name == "-h" || name == "help") {
+    PrintToolUsage(stdout);
+    return kExitOk;
+  }
+  for (const auto& s : kSubcommands) {
+    if (s.name == name) return s.run({words.begin() + 1, words.end()});
+  }
+  return UsageError("unknown command '" + name + "'", "quorvel-dbf --help");
+}
+
+}  // namespace
+}  // namespace quorvel_dbf
+
+int main(int argc, char** argv) {
+  return quorvel_dbf::Main(std::vector<std::string>(argv + 1, argv + argc));
+}
