@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -152,18 +153,43 @@ int WordToInt(const QStringList& words, qsizetype index, int fallback) {
   return index < words.size() ? TextToInt(words[index], fallback) : fallback;
 }
 
-// The window frame around the client area; zero where the desktop draws
-// none (no window manager) or has not told Qt yet (before the first map).
+// The window frame around the client area: the desktop's own figure while
+// the window has a native window (Qt's widget geometry can lag behind it just
+// after the window manager framed the window), otherwise what the widget kept
+// from its last time on screen. Zero where the desktop draws no frame (no
+// window manager) or has not drawn it yet (before the window is first mapped).
 QMargins FrameMargins(const QWidget* form) {
+  if (const QWindow* window = form->windowHandle(); window != nullptr && window->handle() != nullptr) {
+    return window->frameMargins();
+  }
   const QRect frame = form->frameGeometry();
   const QRect client = form->geometry();
   return {client.left() - frame.left(), client.top() - frame.top(),
           frame.right() - client.right(), frame.bottom() - client.bottom()};
 }
 
+// Puts the window's frame at `frameTopLeft` around a client area of `client`.
+// The client rectangle is set directly: QWidget::move() derives the frame
+// from a widget geometry that may lag behind the desktop.
+void PlaceFrame(QWidget* form, QPoint frameTopLeft, QSize client) {
+  const QMargins frame = FrameMargins(form);
+  form->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), client));
+}
+
+// Where a maximised window's frame goes: its borders just outside the screen.
+QPoint MaximisedPosition(const QMargins& frame) { return {-frame.left(), -frame.bottom()}; }
+
 bool HasFixedSize(const QWidget* form) {
   return form->minimumSize() == form->maximumSize() ||
          form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+}
+
+// The window's frame in its normal state: the client area it has, or goes
+// back to when it leaves the maximised state, with the frame around it.
+QRect NormalFrame(const QWidget* form) {
+  QRect client = form->normalGeometry();
+  if (!client.isValid()) client = form->geometry();
+  return client.marginsAdded(FrameMargins(form));
 }
 
 WindowPlacement ReadPlacement(const QWidget* form) {
@@ -177,11 +203,7 @@ WindowPlacement ReadPlacement(const QWidget* form) {
   } else {
     placement.showCmd = kShowNormal;
   }
-  // normalGeometry() is the client area the window has, or goes back to when
-  // it leaves the maximised state; the frame is added around it.
-  QRect client = form->normalGeometry();
-  if (!client.isValid()) client = form->geometry();
-  const QRect frame = client.marginsAdded(FrameMargins(form));
+  const QRect frame = NormalFrame(form);
   placement.normal = {frame.left(), frame.top(), frame.left() + frame.width(),
                       frame.top() + frame.height()};
   return placement;
@@ -206,13 +228,17 @@ void ApplyNormalRect(QWidget* form, const PlacementRect& rect, bool takeSize) {
   // window is not visible yet; the state part sets the state afterwards).
   form->setWindowState(form->windowState() & ~kSizeStates);
   const QMargins frame = FrameMargins(form);
+  QSize client = form->size();
   if (takeSize) {
-    const QSize client(rect.Width() - frame.left() - frame.right(),
-                       rect.Height() - frame.top() - frame.bottom());
     // A rectangle too small for the window gives its smallest usable size.
-    form->resize(client.expandedTo(form->minimumSizeHint()).expandedTo(QSize(1, 1)));
+    client = QSize(rect.Width(), rect.Height())
+                 .shrunkBy(frame)
+                 .expandedTo(form->minimumSizeHint())
+                 .expandedTo(form->minimumSize())
+                 .boundedTo(form->maximumSize())
+                 .expandedTo(QSize(1, 1));
   }
-  form->move(KeptOnScreen(QRect(QPoint(rect.left, rect.top), form->size().grownBy(frame))));
+  PlaceFrame(form, KeptOnScreen(QRect(QPoint(rect.left, rect.top), client.grownBy(frame))), client);
 }
 
 void ApplyShowCmd(QWidget* form, int showCmd, int flags) {
@@ -233,9 +259,11 @@ void CentreOnScreen(QWidget* form) {
   const Qt::WindowStates state = form->windowState();
   form->setWindowState(state & ~kSizeStates);
   const QRect area = screen->geometry();
-  const QSize frame = form->frameGeometry().size();
-  form->move(area.left() + (area.width() - frame.width()) / 2,
-             area.top() + (area.height() - frame.height()) / 2);
+  const QSize frame = form->size().grownBy(FrameMargins(form));
+  PlaceFrame(form,
+             {area.left() + (area.width() - frame.width()) / 2,
+              area.top() + (area.height() - frame.height()) / 2},
+             form->size());
   form->setWindowState(state);
 }
 
@@ -248,17 +276,49 @@ TFormPlacement::TFormPlacement(QWidget* form)
 }
 
 bool TFormPlacement::eventFilter(QObject* watched, QEvent* event) {
+  // The native window's first exposure: the desktop has framed the window.
+  if (framePending_ && event->type() == QEvent::Expose && watched == form_->windowHandle()) {
+    FrameMayBeKnown();
+  }
   if (watched == form_) {
     // A spontaneous show is the desktop un-minimising a shown window.
     if (event->type() == QEvent::Show && !event->spontaneous()) FormShowing();
     if (event->type() == QEvent::Close) return FormClosing(event);
+    if (event->type() == QEvent::Hide) framePending_ = false;
   }
   return QObject::eventFilter(watched, event);
 }
 
 void TFormPlacement::FormShowing() {
+  placedThisShow_ = false;
   ui::Guarded([this] { RestoreFormPlacement(); });
-  if (centredOnScreen_) CentreOnScreen(form_);
+  if (centredOnScreen_) {
+    CentreOnScreen(form_);
+    placedThisShow_ = true;
+  }
+  // A window manager draws the frame only once the window is on screen, so
+  // Qt may not know it yet: the frame was then taken as the client area, and
+  // the placement is made again when the frame becomes known.
+  framePending_ = placedThisShow_ && FrameMargins(form_).isNull();
+  wantedFrame_ = NormalFrame(form_);
+  if (QWindow* window = form_->windowHandle(); framePending_ && window != nullptr) {
+    window->removeEventFilter(this);
+    window->installEventFilter(this);
+  }
+}
+
+void TFormPlacement::FrameMayBeKnown() {
+  const QMargins frame = FrameMargins(form_);
+  if (frame.isNull()) return;  // not yet, or a desktop without frames
+  framePending_ = false;
+  maxPosition_ = MaximisedPosition(frame);
+  if (form_->windowState() & kSizeStates) return;  // only the normal rectangle is placed
+  if (centredOnScreen_) {
+    CentreOnScreen(form_);
+    return;
+  }
+  PlaceFrame(form_, wantedFrame_.topLeft(),
+             HasFixedSize(form_) ? form_->size() : wantedFrame_.size().shrunkBy(frame));
 }
 
 bool TFormPlacement::FormClosing(QEvent* event) {
@@ -342,6 +402,7 @@ void TFormPlacement::RestoreFormPlacement() {
     if (rect.right > rect.left) {
       centredOnScreen_ = false;  // for the rest of the run
       ApplyNormalRect(form_, rect, !fixedSize);
+      placedThisShow_ = true;
       minPosition_ = minPosition;
     }
   }
@@ -352,9 +413,7 @@ void TFormPlacement::RestoreFormPlacement() {
 
   restored_ = true;
   saved_ = false;
-  // A maximised window's frame lies just outside the screen.
-  const QMargins frame = FrameMargins(form_);
-  maxPosition_ = {-frame.left(), -frame.bottom()};
+  maxPosition_ = MaximisedPosition(FrameMargins(form_));
 }
 
 void TFormPlacement::SaveFormPlacement(bool stillOpen) {

@@ -53,6 +53,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -94,6 +95,7 @@ class TFormPlacement : public QObject {
 
  private:
   void FormShowing();
+  void FrameMayBeKnown();
   bool FormClosing(QEvent* event);
   void RestoreFormPlacement();
   void SaveFormPlacement(bool stillOpen);
@@ -105,6 +107,12 @@ class TFormPlacement : public QObject {
   bool centredOnScreen_ = false;
   bool restored_ = false;
   bool saved_ = false;
+  // Whether the current show placed the window (a stored rectangle or
+  // centring), and whether that has to be done again once the desktop tells
+  // Qt the window's frame; the frame wanted then.
+  bool placedThisShow_ = false;
+  bool framePending_ = false;
+  QRect wantedFrame_;
   // Qt has no place for the minimised and maximised positions of the
   // window's placement record: they are kept here between a read and a write.
   QPoint minPosition_{-1, -1};
