@@ -1,7 +1,5 @@
 #include "dbf/date_format.h"
 
-#include <charconv>
-
 #include "dbf/errors.h"
 
 namespace dbf {
@@ -34,13 +32,18 @@ int DayOfWeek(const CivilDate& date) {
           date.Day) % 7;
 }
 
-// Appends `value` with at least `width` digits (zero-padded).
+// Appends `value` (not negative) with at least `width` digits, zero-padded.
 void AppendNumber(std::string& out, int value, int width) {
-  char digits[12];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  (void)ec;
-  for (int n = static_cast<int>(end - digits); n < width; ++n) out += '0';
-  out.append(digits, end);
+  char digits[16];
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  auto rest = static_cast<unsigned>(value);
+  do {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0 && p > digits);
+  while (end - p < width && p > digits) *--p = '0';
+  out.append(p, end);
 }
 
 // Calls `letter(c, count)` for every run of one pattern letter (d, m, y),
@@ -87,12 +90,20 @@ TDateFormat::TDateFormat(std::string pattern, char separator)
   std::size_t named = 0;
   ScanPattern(
       pattern_,
-      [&](char letter, int) {
+      [&](char letter, int count) {
+        tokens_.push_back(Token{letter, count, {}});
         for (std::size_t k = 0; k < named; ++k)
           if (order_[k] == letter) return;
-        if (named < order_.size()) order_[named++] = letter;
+        order_[named++] = letter;
       },
-      [](std::string_view) {});
+      [&](std::string_view text) {
+        const std::string literal = text == "/" ? std::string(1, separator_) : std::string(text);
+        if (!tokens_.empty() && tokens_.back().letter == 0) {
+          tokens_.back().literal += literal;
+        } else {
+          tokens_.push_back(Token{0, 0, literal});
+        }
+      });
   // A pattern that names fewer than all three parts reads the rest in d, m, y order.
   for (char letter : {'d', 'm', 'y'}) {
     bool present = false;
@@ -123,40 +134,31 @@ void TDateFormat::SetDayNames(const std::array<std::string, 7>& shortNames,
 
 void TDateFormat::Format(const CivilDate& date, std::string& out) const {
   const auto month = static_cast<std::size_t>(date.Month - 1);
-  ScanPattern(
-      pattern_,
-      [&](char letter, int count) {
-        switch (letter) {
-          case 'd':
-            if (count <= 2) {
-              AppendNumber(out, date.Day, count);
-            } else {
-              const auto weekday = static_cast<std::size_t>(DayOfWeek(date));
-              out += count == 3 ? shortDays_[weekday] : longDays_[weekday];
-            }
-            break;
-          case 'm':
-            if (count <= 2) {
-              AppendNumber(out, date.Month, count);
-            } else {
-              out += count == 3 ? shortMonths_[month] : longMonths_[month];
-            }
-            break;
-          default:  // 'y'
-            if (count <= 2) {
-              AppendNumber(out, date.Year % 100, 2);
-            } else {
-              AppendNumber(out, date.Year, 4);
-            }
-        }
-      },
-      [&](std::string_view text) {
-        if (text == "/") {
-          out += separator_;
+  for (const Token& token : tokens_) {
+    const int count = token.count;
+    switch (token.letter) {
+      case 0:
+        out += token.literal;
+        break;
+      case 'd':
+        if (count <= 2) {
+          AppendNumber(out, date.Day, count);
         } else {
-          out += text;
+          const auto weekday = static_cast<std::size_t>(DayOfWeek(date));
+          out += count == 3 ? shortDays_[weekday] : longDays_[weekday];
         }
-      });
+        break;
+      case 'm':
+        if (count <= 2) {
+          AppendNumber(out, date.Month, count);
+        } else {
+          out += count == 3 ? shortMonths_[month] : longMonths_[month];
+        }
+        break;
+      default:  // 'y'
+        AppendNumber(out, count <= 2 ? date.Year % 100 : date.Year, count <= 2 ? 2 : 4);
+    }
+  }
 }
 
 std::string TDateFormat::Format(const CivilDate& date) const {

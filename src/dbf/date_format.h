@@ -20,6 +20,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbf/dbf_access.h"  // CivilDate, Clock, Today
 
@@ -55,8 +56,16 @@ class TDateFormat {
   Clock Now = Today;
 
  private:
+  // The pattern read once: a run of one letter, or literal text.
+  struct Token {
+    char letter;  // 'd', 'm', 'y', or 0 for `literal`
+    int count;
+    std::string literal;
+  };
+
   std::string pattern_;
   char separator_;
+  std::vector<Token> tokens_;
   std::array<char, 3> order_{};  // 'd', 'm', 'y' in the order the pattern names them
   std::array<std::string, 12> shortMonths_, longMonths_;
   std::array<std::string, 7> shortDays_, longDays_;

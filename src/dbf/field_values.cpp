@@ -8,15 +8,34 @@
 namespace dbf {
 namespace {
 
-// The field's bytes in the record area: at most Length of them, ending at the
-// first NUL or at the end of a shorter area.
-std::string_view RawFieldBytes(const TDBFField& field, std::string_view recordArea) {
+// The field's Length bytes in the record area (fewer at the end of a shorter area).
+std::string_view FieldBytes(const TDBFField& field, std::string_view recordArea) {
   if (field.Offset >= recordArea.size()) return {};
-  const std::size_t available = recordArea.size() - field.Offset;
-  const std::size_t length = field.Length < available ? field.Length : available;
-  const char* begin = recordArea.data() + field.Offset;
-  const void* nul = std::memchr(begin, '\0', length);
-  return {begin, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : length};
+  return recordArea.substr(field.Offset, field.Length);
+}
+
+std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The text before the first NUL byte.
+std::string_view BeforeNul(std::string_view text) {
+  if (text.empty()) return text;
+  const void* nul = std::memchr(text.data(), '\0', text.size());
+  return nul ? text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()))
+             : text;
+}
+
+// Whether all eight bytes of a word are of code 32 or less: a byte has its
+// high bit set after the addition exactly when its low seven bits exceed 32,
+// or it had the high bit already.
+bool AllControls(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr std::uint64_t kAbove32 = 0x5F5F5F5F5F5F5F5FULL;  // 0x21 + 0x5F = 0x80
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  return ((((word & kLow7) + kAbove32) | word) & kHigh) == 0;
 }
 
 bool Deliver(std::string_view text, std::string* out) {
@@ -33,7 +52,8 @@ int DatePart(std::string_view text) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const std::size_t firstDigit = i;
   int value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    value = value * 10 + (text[i++] - '0');
   if (i == firstDigit || i != text.size()) {
     throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
   }
@@ -44,17 +64,22 @@ std::string_view Part(std::string_view text, std::size_t from, std::size_t count
   return from >= text.size() ? std::string_view{} : text.substr(from, count);
 }
 
-using Reader = bool (*)(std::string_view raw, const TDateFormat& format, std::string* out);
+// Each reader gets the field's bytes, NULs included.
+using Reader = bool (*)(std::string_view bytes, const TDateFormat& format, std::string* out);
 
-bool ReadText(std::string_view raw, const TDateFormat&, std::string* out) {
-  return Deliver(TrimRightControls(raw), out);
+// A field's text ends at its first NUL byte. Trimming first and looking for
+// a NUL only in what remains gives the same text: the bytes trimmed away
+// after the last visible byte are all of code 32 or less, NUL included.
+bool ReadText(std::string_view bytes, const TDateFormat&, std::string* out) {
+  return Deliver(TrimRightControls(BeforeNul(TrimRightControls(bytes))), out);
 }
 
-bool ReadNumber(std::string_view raw, const TDateFormat&, std::string* out) {
-  return Deliver(TrimControls(raw), out);
+bool ReadNumber(std::string_view bytes, const TDateFormat&, std::string* out) {
+  return Deliver(TrimControls(BeforeNul(TrimRightControls(bytes))), out);
 }
 
-bool ReadDate(std::string_view raw, const TDateFormat& format, std::string* out) {
+bool ReadDate(std::string_view bytes, const TDateFormat& format, std::string* out) {
+  const std::string_view raw = BeforeNul(bytes);
   const std::string_view digits = TrimControls(raw);
   if (digits.empty()) return Deliver(raw, out);  // a blank date reads as its blanks
   const CivilDate date = EncodeDate(DatePart(Part(digits, 0, 4)), DatePart(Part(digits, 4, 2)),
@@ -96,7 +121,9 @@ void Store(const TDBFField& field, char* recordArea, std::string_view text) {
   std::memset(bytes + n, ' ', field.Length - n);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Whether cutting the number to the field keeps its magnitude: only decimals
 // after the point may be cut, never digits before it or an exponent.
@@ -109,21 +136,22 @@ bool FitsField(std::string_view number, std::size_t length) {
 
 }  // namespace
 
-std::string_view ReadableRecord(std::string_view bytes) {
-  if (bytes.empty()) return bytes;
-  const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
-  return nul ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()))
-             : bytes;
-}
-
 std::string_view TrimLeftControls(std::string_view text) {
   std::size_t i = 0;
+  while (text.size() - i >= 8 && AllControls(Load8(text.data() + i))) i += 8;
   while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
   return text.substr(i);
 }
 
+// Fields are mostly padded with long runs of blanks: skip them a word at a time.
 std::string_view TrimRightControls(std::string_view text) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
   std::size_t n = text.size();
+  while (n >= 16 && Load8(text.data() + n - 8) == kBlanks &&
+         Load8(text.data() + n - 16) == kBlanks) {
+    n -= 16;
+  }
+  while (n >= 8 && AllControls(Load8(text.data() + n - 8))) n -= 8;
   while (n > 0 && static_cast<unsigned char>(text[n - 1]) <= ' ') --n;
   return text.substr(0, n);
 }
@@ -132,7 +160,7 @@ bool ReadFieldValue(const TDBFField& field, std::string_view recordArea,
                     const TDateFormat& dateFormat, std::string* out) {
   const auto type = static_cast<std::size_t>(field.FieldType);
   const Reader reader = type < kReaders.size() ? kReaders[type] : ReadText;
-  return reader(RawFieldBytes(field, recordArea), dateFormat, out);
+  return reader(FieldBytes(field, recordArea), dateFormat, out);
 }
 
 bool IsNumberText(std::string_view text) {

@@ -1,8 +1,8 @@
 // Field values: the text of a field in a record area and the bytes a text
 // becomes, by the field's type. A record area is the record as the file lays
-// it out (byte 0 the deletion flag, each field at its Offset); bytes past the
-// end of a shorter area count as NUL, which is how a record that held a NUL
-// byte reads: the field holding it ends there and later fields are empty.
+// it out (byte 0 the deletion flag, each field at its Offset). A field's text
+// ends at the first NUL byte inside that field; the record's other fields
+// read as usual. Bytes past the end of a shorter area count as NUL.
 //
 //   type                 text read                           text written
 //   C (ftString)         trailing bytes <= 32 removed        as given
@@ -45,10 +45,6 @@ enum class WriteOutcome {
 // throws EConvertError "'<text>' is not a valid date".
 WriteOutcome WriteFieldValue(const TDBFField& field, char* recordArea, std::string_view text,
                              const TDateFormat& dateFormat);
-
-// The part of a record's bytes that its fields read: up to its first NUL
-// byte (the rest of such a record reads as empty fields).
-std::string_view ReadableRecord(std::string_view bytes);
 
 // The text with leading (left) and trailing (right) bytes of code 32 or less removed.
 std::string_view TrimLeftControls(std::string_view text);

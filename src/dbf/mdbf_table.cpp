@@ -205,9 +205,9 @@ TGetResult TMDBFTable::FetchRecord(TRecordBuffer buffer, TGetMode mode, bool rep
       break;
   }
   const auto index = static_cast<std::size_t>(currentIndex_);
-  // Fields read the record up to its first NUL byte; the rest of the record
-  // area is zero, so later fields read empty.
-  std::string_view text = ReadableRecord(recordList_->Text(index));
+  // The record as held, NUL bytes included; a shorter text is followed by
+  // zero bytes, so the fields past its end read empty.
+  std::string_view text = recordList_->Text(index);
   const auto size = static_cast<std::size_t>(recordSize_);
   if (text.size() > size) text = text.substr(0, size);
   if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
@@ -256,7 +256,10 @@ void TMDBFTable::DeleteCurrentRecord() {
 
 bool TMDBFTable::ReadFieldText(TField& field, std::string* text) {
   char* area = ActiveBuffer();
-  if (CountRecords() == 0 && State() == TDataSetState::dsBrowse) ClearRecordBuffer(area);
+  // IsEmpty() first: it is inline and false whenever the table has a record.
+  if (IsEmpty() && CountRecords() == 0 && State() == TDataSetState::dsBrowse) {
+    ClearRecordBuffer(area);
+  }
   return ReadFieldValue(DBFField(field), std::string_view(area, static_cast<std::size_t>(recordSize_)),
                         dateFormat_, text);
 }

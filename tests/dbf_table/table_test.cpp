@@ -156,16 +156,25 @@ TEST(Table, DeletedFlagRecordsAreShownLikeOthers) {
   EXPECT_EQ(FirstColumn(*t), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
-TEST(Table, FieldsAfterANulByteReadEmpty) {
+// A NUL byte ends the text of the field that holds it; the record's other
+// fields still read, and a record shorter than the table's fields reads empty
+// past its end.
+TEST(Table, ANulByteEndsOnlyItsOwnField) {
   TempDir dir;
   DbfSpec spec;
   spec.fields = {{"A", 'C', 4, 0}, {"B", 'C', 3, 0}, {"C", 'N', 3, 0}};
   spec.records = {std::string(" ab\0dxyz 12", 11), " next  1  7"};
   auto t = OpenTable(dir, spec);
-  EXPECT_EQ(CurrentRow(*t), (std::vector<std::string>{"ab", "", ""}));
-  EXPECT_TRUE(t->Fields(1)->IsNull());
+  EXPECT_EQ(CurrentRow(*t), (std::vector<std::string>{"ab", "xyz", "12"}));
   t->Next();
   EXPECT_EQ(CurrentRow(*t), (std::vector<std::string>{"next", "  1", "7"}));
+
+  // The header's record length (6) is shorter than the fields (11 bytes).
+  spec.recordLength = 6;
+  spec.records = {" abcd ", " efgh "};
+  auto shorter = OpenTable(dir, spec, "short.dbf");
+  EXPECT_EQ(CurrentRow(*shorter), (std::vector<std::string>{"abcd", "", ""}));
+  EXPECT_TRUE(shorter->Fields(2)->IsNull());
 }
 
 TEST(Table, HeaderDateBecomesLastUpdate) {
