@@ -13,6 +13,7 @@ namespace {
 constexpr Subcommand kSubcommands[] = {
     {"info", RunInfo, "show a file's header and fields"},
     {"check", RunCheck, "load files and tell for each whether it is sound"},
+    {"dump", RunDump, "print every record's field texts as CSV, JSON Lines or TSV"},
 };
 
 void PrintToolUsage(std::FILE* out) {

@@ -21,5 +21,6 @@ struct Subcommand {
 
 int RunInfo(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
+int RunDump(const std::vector<std::string>& args);
 
 }  // namespace quorvel_dbf
