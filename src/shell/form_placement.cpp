@@ -159,13 +159,14 @@ int WordToInt(const QStringList& words, qsizetype index, int fallback) {
 // from its last time on screen. Zero where the desktop draws no frame (no
 // window manager) or has not drawn it yet (before the window is first mapped).
 QMargins FrameMargins(const QWidget* form) {
-  if (const QWindow* window = form->windowHandle(); window != nullptr && window->handle() != nullptr) {
+  if (const QWindow* window = form->windowHandle();
+      window != nullptr && window->handle() != nullptr) {
     return window->frameMargins();
   }
   const QRect frame = form->frameGeometry();
   const QRect client = form->geometry();
-  return {client.left() - frame.left(), client.top() - frame.top(),
-          frame.right() - client.right(), frame.bottom() - client.bottom()};
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
 }
 
 // Puts the window's frame at `frameTopLeft` around a client area of `client`.
@@ -177,7 +178,9 @@ void PlaceFrame(QWidget* form, QPoint frameTopLeft, QSize client) {
 }
 
 // Where a maximised window's frame goes: its borders just outside the screen.
-QPoint MaximisedPosition(const QMargins& frame) { return {-frame.left(), -frame.bottom()}; }
+QPoint MaximisedPosition(const QMargins& frame) {
+  return {-frame.left(), -frame.bottom()};
+}
 
 bool HasFixedSize(const QWidget* form) {
   return form->minimumSize() == form->maximumSize() ||
@@ -242,8 +245,9 @@ void ApplyNormalRect(QWidget* form, const PlacementRect& rect, bool takeSize) {
 }
 
 void ApplyShowCmd(QWidget* form, int showCmd, int flags) {
-  const auto row = std::find_if(kShowCmdStates.begin(), kShowCmdStates.end(),
-                                [&](const ShowCmdState& entry) { return entry.showCmd == showCmd; });
+  const auto row =
+      std::find_if(kShowCmdStates.begin(), kShowCmdStates.end(),
+                   [&](const ShowCmdState& entry) { return entry.showCmd == showCmd; });
   Qt::WindowStates state = row != kShowCmdStates.end() ? row->state : Qt::WindowNoState;
   if (state == Qt::WindowMinimized && (flags & kRestoreToMaximized) != 0) {
     state |= Qt::WindowMaximized;
@@ -434,8 +438,8 @@ void TFormPlacement::SaveFormPlacement(bool stillOpen) {
   store->WriteText(kFlags, QString::number(placement.flags));
   store->WriteText(kShowCmd, QString::number(placement.showCmd));
   store->WriteText(kPixelsPerInch, QString::number(screen.pixelsPerInch));
-  writeTwice(kMinMaxPos, FourNumbers(minPosition_.x(), minPosition_.y(), maxPosition_.x(),
-                                     maxPosition_.y()));
+  writeTwice(kMinMaxPos,
+             FourNumbers(minPosition_.x(), minPosition_.y(), maxPosition_.x(), maxPosition_.y()));
   const PlacementRect& normal = placement.normal;
   writeTwice(kNormPos, FourNumbers(normal.left, normal.top, normal.right, normal.bottom));
   store->WriteText(kVisible, stillOpen ? QStringLiteral("1") : QStringLiteral("0"));

@@ -111,7 +111,9 @@ bool TPlacementFile::OpenSection(const QString& section, bool create) {
   return true;
 }
 
-bool TPlacementFile::ValueExists(const QString& name) const { return FindValue(name) != nullptr; }
+bool TPlacementFile::ValueExists(const QString& name) const {
+  return FindValue(name) != nullptr;
+}
 
 QString TPlacementFile::ReadText(const QString& name) const {
   const Value* value = FindValue(name);
@@ -166,10 +168,9 @@ void TPlacementFile::Parse(const QByteArray& content) {
     if (section == nullptr || equals <= 0) continue;  // damage
     const QString name = line.left(equals).trimmed();
     if (!IsValidValueName(name)) continue;
-    const bool known = std::any_of(section->values.begin(), section->values.end(),
-                                   [&](const Value& value) {
-                                     return value.name.compare(name, Qt::CaseInsensitive) == 0;
-                                   });
+    const bool known = std::any_of(
+        section->values.begin(), section->values.end(),
+        [&](const Value& value) { return value.name.compare(name, Qt::CaseInsensitive) == 0; });
     // A name given twice in one section: the first one counts.
     if (!known) section->values.push_back({name, line.mid(equals + 1).trimmed()});
   }

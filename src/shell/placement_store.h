@@ -115,7 +115,7 @@ class TPlacementFile final : public TPlacementStore {
   QString folder_;
   QString path_;  // empty until a key is open
   std::vector<Section> sections_;
-  int current_ = -1;          // index into sections_, -1: no current section
+  int current_ = -1;           // index into sections_, -1: no current section
   QString firstUnsavedValue_;  // first value written in this session; empty: nothing to save
 };
 

@@ -145,16 +145,15 @@ void FormPlacementTest::firstRunOpensCentredAndWritesAtFirstClose() {
   QCOMPARE(config_->StoreBytes(), QByteArray());
 
   window->close();
-  QCOMPARE(config_->StoreText(),
-           QStringLiteral("[FormReviews]\n"
-                          "Flags=0\n"
-                          "ShowCmd=1\n"
-                          "PixelsPerInch=96\n"
-                          "MinMaxPos(800x800)=-1,-1,-2,-2\n"
-                          "MinMaxPos=-1,-1,-2,-2\n"
-                          "NormPos(800x800)=82,173,718,626\n"
-                          "NormPos=82,173,718,626\n"
-                          "Visible=0\n"));
+  QCOMPARE(config_->StoreText(), QStringLiteral("[FormReviews]\n"
+                                                "Flags=0\n"
+                                                "ShowCmd=1\n"
+                                                "PixelsPerInch=96\n"
+                                                "MinMaxPos(800x800)=-1,-1,-2,-2\n"
+                                                "MinMaxPos=-1,-1,-2,-2\n"
+                                                "NormPos(800x800)=82,173,718,626\n"
+                                                "NormPos=82,173,718,626\n"
+                                                "Visible=0\n"));
 }
 
 void FormPlacementTest::archiveWindowReopensWhereItWasLeft() {
@@ -162,7 +161,8 @@ void FormPlacementTest::archiveWindowReopensWhereItWasLeft() {
   window->show();
   window->move(100, 50);
   window->close();
-  QCOMPARE(config_->StoredValue("FormReviews", "NormPos(800x800)"), QStringLiteral("100,50,736,503"));
+  QCOMPARE(config_->StoredValue("FormReviews", "NormPos(800x800)"),
+           QStringLiteral("100,50,736,503"));
   window->show();
   QCOMPARE(window->frameGeometry(), QRect(QPoint(100, 50), kArchiveFrame));
 
@@ -273,8 +273,8 @@ void FormPlacementTest::pixelsPerInchDecidesThePosition_data() {
 void FormPlacementTest::pixelsPerInchDecidesThePosition() {
   QFETCH(QByteArray, pixelsPerInch);
   QFETCH(QRect, normalFrame);
-  config_->WriteStore("[SearchDemo]\nShowCmd=3\nNormPos=10,20,400,500\nPixelsPerInch=" +
-                      pixelsPerInch + "\n");
+  config_->WriteStore(
+      "[SearchDemo]\nShowCmd=3\nNormPos=10,20,400,500\nPixelsPerInch=" + pixelsPerInch + "\n");
   SearchDialogStandIn dialog(nullptr, QStringLiteral("SearchDemo"));
   dialog.show();
   QVERIFY(dialog.isMaximized());  // the state applies in every case
@@ -291,10 +291,10 @@ void FormPlacementTest::showCmdGivesTheState_data() {
   const struct {
     const char* showCmd;
     Qt::WindowStates state;
-  } rows[] = {{"0", normal},     {"1", normal},    {"2", minimised}, {"3", maximised},
-              {"4", normal},     {"5", normal},    {"6", minimised}, {"7", minimised},
-              {"8", normal},     {"9", normal},    {"10", normal},   {"-3", normal},
-              {"0x3", maximised}, {"0X2", minimised}, {"0x", normal},  {"3x", normal}};
+  } rows[] = {{"0", normal},      {"1", normal},      {"2", minimised}, {"3", maximised},
+              {"4", normal},      {"5", normal},      {"6", minimised}, {"7", minimised},
+              {"8", normal},      {"9", normal},      {"10", normal},   {"-3", normal},
+              {"0x3", maximised}, {"0X2", minimised}, {"0x", normal},   {"3x", normal}};
   for (const auto& row : rows) {
     QTest::addRow("ShowCmd %s", row.showCmd) << QByteArray("ShowCmd=") + row.showCmd << row.state;
   }
@@ -316,9 +316,9 @@ void FormPlacementTest::showCmdGivesTheState() {
   const bool minimised = state.testFlag(Qt::WindowMinimized);
   const int showCmd = minimised ? 2 : state.testFlag(Qt::WindowMaximized) ? 3 : 1;
   QCOMPARE(config_->StoredValue("SearchDemo", "ShowCmd"), QString::number(showCmd));
-  QCOMPARE(config_->StoredValue("SearchDemo", "Flags"),
-           minimised && state.testFlag(Qt::WindowMaximized) ? QStringLiteral("2")
-                                                            : QStringLiteral("0"));
+  QCOMPARE(
+      config_->StoredValue("SearchDemo", "Flags"),
+      minimised && state.testFlag(Qt::WindowMaximized) ? QStringLiteral("2") : QStringLiteral("0"));
 }
 
 void FormPlacementTest::normPosWordsAndTheirDefaults_data() {
@@ -486,16 +486,16 @@ void FormPlacementTest::damagedStoreOpensAtTheDefaults_data() {
   QTest::addColumn<bool>("centred");
   QTest::addColumn<QStringList>("reports");
   QTest::newRow("empty file") << QByteArray() << false << true << QStringList();
-  QTest::newRow("garbage") << QByteArray("\x00\x01[FormRev\xffiews\n=,=\n\x1a", 21) << false
-                           << true << QStringList();
+  QTest::newRow("garbage") << QByteArray("\x00\x01[FormRev\xffiews\n=,=\n\x1a", 21) << false << true
+                           << QStringList();
   QTest::newRow("a folder in the file's place")
       << QByteArray() << true << true << QStringList{"Failed to create key Quorvel_Vt1."};
   // Position words that are all wrong stand for the window's own values:
   // it stays where it is, and is no longer centred.
-  QTest::newRow("wrong values")
-      << QByteArray("[FormReviews]\nShowCmd=zz\nPixelsPerInch=x\nFlags=huge\n"
-                    "MinMaxPos=,,\nNormPos=a b c d\nVisible=maybe\n")
-      << false << false << QStringList();
+  QTest::newRow("wrong values") << QByteArray(
+                                       "[FormReviews]\nShowCmd=zz\nPixelsPerInch=x\nFlags=huge\n"
+                                       "MinMaxPos=,,\nNormPos=a b c d\nVisible=maybe\n")
+                                << false << false << QStringList();
 }
 
 void FormPlacementTest::damagedStoreOpensAtTheDefaults() {

@@ -53,26 +53,24 @@ void PlacementStoreTest::writesOneGroupPerSectionAsPlainText() {
   QVERIFY(store.OpenSection(QStringLiteral("SearchReview"), true));
   store.WriteText(QStringLiteral("MinMaxPos"), QStringLiteral("-1,-1,-4,-4"));
   store.Close();
-  QCOMPARE(config.StoreText(),
-           QStringLiteral("[FormReviews]\n"
-                          "NormPos(1280x1024)=10,20,642,489\n"
-                          "Visible=0\n"
-                          "\n"
-                          "[SearchReview]\n"
-                          "MinMaxPos=-1,-1,-4,-4\n"));
+  QCOMPARE(config.StoreText(), QStringLiteral("[FormReviews]\n"
+                                              "NormPos(1280x1024)=10,20,642,489\n"
+                                              "Visible=0\n"
+                                              "\n"
+                                              "[SearchReview]\n"
+                                              "MinMaxPos=-1,-1,-4,-4\n"));
 
   // A later session changes one value in its place and leaves the rest.
   store.OpenOrCreateKey(kKey);
   QVERIFY(store.OpenSection(QStringLiteral("FormReviews"), true));
   store.WriteText(QStringLiteral("NormPos(1280x1024)"), QStringLiteral("5,6,637,475"));
   store.Close();
-  QCOMPARE(config.StoreText(),
-           QStringLiteral("[FormReviews]\n"
-                          "NormPos(1280x1024)=5,6,637,475\n"
-                          "Visible=0\n"
-                          "\n"
-                          "[SearchReview]\n"
-                          "MinMaxPos=-1,-1,-4,-4\n"));
+  QCOMPARE(config.StoreText(), QStringLiteral("[FormReviews]\n"
+                                              "NormPos(1280x1024)=5,6,637,475\n"
+                                              "Visible=0\n"
+                                              "\n"
+                                              "[SearchReview]\n"
+                                              "MinMaxPos=-1,-1,-4,-4\n"));
   // Nothing but the store is left in the folder (no temporary files).
   QCOMPARE(QDir(config.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
            QStringList{QStringLiteral("Quorvel_Vt1.ini")});
@@ -173,9 +171,8 @@ void PlacementStoreTest::readsADamagedFileAndRewritesItClean_data() {
 
   QTest::newRow("empty file") << QByteArray() << QString()
                               << QByteArray("[FormReviews]\nVisible=0\n");
-  QTest::newRow("binary garbage")
-      << QByteArray("\x00\xff\xfe[\x01=\x02\n\x1a", 9) << QString()
-      << QByteArray("[FormReviews]\nVisible=0\n");
+  QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01=\x02\n\x1a", 9) << QString()
+                                  << QByteArray("[FormReviews]\nVisible=0\n");
   QTest::newRow("lines without a name or a section")
       << QByteArray("NormPos=9,9,9,9\n[FormReviews]\njunk\n=5\nNormPos=1,2,3,4\n[broken\n")
       << QStringLiteral("1,2,3,4") << QByteArray("[FormReviews]\nNormPos=1,2,3,4\nVisible=0\n");
@@ -187,9 +184,11 @@ void PlacementStoreTest::readsADamagedFileAndRewritesItClean_data() {
       << QStringLiteral("1,2,3,4")
       << QByteArray("[SearchDemo]\nVisible=1\n\n[FormReviews]\nNormPos=1,2,3,4\nVisible=0\n");
   QTest::newRow("a section given twice is one section")
-      << QByteArray("[FormReviews]\nFlags=0\n[SearchDemo]\nVisible=1\n[FormReviews]\nNormPos=1,2,3,4\n")
+      << QByteArray(
+             "[FormReviews]\nFlags=0\n[SearchDemo]\nVisible=1\n[FormReviews]\nNormPos=1,2,3,4\n")
       << QStringLiteral("1,2,3,4")
-      << QByteArray("[FormReviews]\nFlags=0\nNormPos=1,2,3,4\nVisible=0\n\n[SearchDemo]\nVisible=1\n");
+      << QByteArray(
+             "[FormReviews]\nFlags=0\nNormPos=1,2,3,4\nVisible=0\n\n[SearchDemo]\nVisible=1\n");
 }
 
 void PlacementStoreTest::readsADamagedFileAndRewritesItClean() {
