@@ -1,0 +1,212 @@
+#include "browse/form_ricerca.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QPalette>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "browse/search_result_model.h"
+#include "browse/search_text.h"
+#include "dbf/dataset.h"
+#include "dbf/mdbf_table.h"
+#include "dbf/search_table.h"
+#include "shell/form_placement.h"
+#include "shell/text_ids.h"
+#include "shell/texts.h"
+#include "ui/error_report.h"
+#include "ui/fonts.h"
+#include "ui/message_box.h"
+
+namespace {
+
+// The layout as designed, in pixels. The designed outer size is 278 x 448;
+// the client area is that less the 4-pixel sizing frame on each side and the
+// 19-pixel caption bar.
+constexpr QSize kClientSize{278 - 2 * 4, 448 - 2 * 4 - 19};
+constexpr int kFontHeight = 15;
+constexpr int kPanelHeight = 63;
+constexpr int kStatusBarHeight = 19;
+constexpr QPoint kPromptPos{7, 7};
+constexpr QRect kEditRect{7, 30, 170, 25};
+constexpr QRect kButtonRect{187, 30, 75, 25};
+
+// The hourglass mouse cursor for the life of a scope.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+void Paint(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, color);
+  widget->setPalette(palette);
+}
+
+// A field name is plain ASCII; as bytes it is looked up like the table's own names.
+std::string FieldNameBytes(const QString& name) {
+  const std::string bytes = browse::SearchBytes(name);
+  return bytes.empty() ? name.toStdString() : bytes;
+}
+
+}  // namespace
+
+TFormRicerca::TFormRicerca(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  BuildControls();
+  PlacementInfo = new shell::TFormPlacement(this);
+  PlacementInfo->SetCentredOnScreen(true);
+}
+
+TFormRicerca::~TFormRicerca() { PlacementInfo->FormDestroying(); }
+
+void TFormRicerca::BuildControls() {
+  setObjectName(QStringLiteral("FormRicerca"));
+  setFont(ui::DesignFont(ui::kArial, kFontHeight));
+  setAutoFillBackground(true);
+  Paint(this, QPalette::Window, Qt::red);
+  resize(kClientSize);
+
+  results_ = new browse::TSearchResultModel(this);
+
+  OutputSearch = new QListView(this);
+  OutputSearch->setObjectName(QStringLiteral("OutputSearch"));
+  OutputSearch->setModel(results_);
+  OutputSearch->setUniformItemSizes(true);
+  OutputSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  OutputSearch->setSelectionMode(QAbstractItemView::SingleSelection);
+  Paint(OutputSearch, QPalette::Base, Qt::white);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFixedHeight(kPanelHeight);
+  Panel1->setAutoFillBackground(true);
+  Paint(Panel1, QPalette::Window, Qt::red);
+
+  LabelTypeStr = new QLabel(Panel1);
+  LabelTypeStr->setObjectName(QStringLiteral("LabelTypeStr"));
+  LabelTypeStr->setFont(ui::DesignFont(ui::kArial, kFontHeight, ui::FontStyle::Bold));
+  LabelTypeStr->move(kPromptPos);
+
+  BtnSearch = new QPushButton(Panel1);
+  BtnSearch->setObjectName(QStringLiteral("BtnSearch"));
+  BtnSearch->setGeometry(kButtonRect);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setFixedHeight(kStatusBarHeight);
+
+  EditSearch = new QComboBox(Panel1);
+  EditSearch->setObjectName(QStringLiteral("EditSearch"));
+  EditSearch->setEditable(true);
+  EditSearch->setInsertPolicy(QComboBox::NoInsert);  // the history is kept by the search
+  EditSearch->setGeometry(kEditRect);
+  Paint(EditSearch, QPalette::Base, Qt::white);
+  EditSearch->lineEdit()->installEventFilter(this);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(Panel1);
+  layout->addWidget(OutputSearch, 1);
+  layout->addWidget(StatusBar1);
+
+  setTabOrder(OutputSearch, BtnSearch);
+  setTabOrder(BtnSearch, EditSearch);
+
+  connect(BtnSearch, &QPushButton::clicked, this, [this] { BtnSearchClick(); });
+  connect(EditSearch, &QComboBox::activated, this, [this](int index) { EditSearchClick(index); });
+  connect(OutputSearch->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { OutputSearchClick(); });
+}
+
+void TFormRicerca::SetupSearch(const QString& caption, const QString& fieldName,
+                               const QString& section, dbf::TMDBFTable* table) {
+  setWindowTitle(caption);
+  ListField = fieldName;
+  Table = table;
+  PlacementInfo->SetIniSection(section);
+  LabelTypeStr->setText(shell::LoadText(shell::text_id::kTypeString));
+  LabelTypeStr->adjustSize();
+  BtnSearch->setText(shell::LoadText(shell::text_id::kSearch));
+}
+
+bool TFormRicerca::eventFilter(QObject* watched, QEvent* event) {
+  // Enter in the edit box, with or without Shift, Ctrl or Alt, searches.
+  if (watched == EditSearch->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      BtnSearchClick();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFormRicerca::AddToHistory(const QString& text) {
+  // Texts differing only in letter case (by the locale's rules) are one
+  // entry, kept as first typed.
+  const QLocale locale = QLocale::system();
+  const QString key = locale.toLower(text);
+  for (int i = 0; i < EditSearch->count(); ++i) {
+    if (locale.toLower(EditSearch->itemText(i)) == key) return;
+  }
+  // Adding the first item to an editable combo box would replace the typed
+  // text with it; keep the text the user sees.
+  const QString shown = EditSearch->currentText();
+  EditSearch->addItem(text);
+  EditSearch->setEditText(shown);
+}
+
+void TFormRicerca::EditSearchClick(int historyIndex) {
+  if (historyIndex >= 0 && historyIndex < EditSearch->count()) {
+    EditSearch->setEditText(EditSearch->itemText(historyIndex));
+  }
+}
+
+void TFormRicerca::BtnSearchClick() {
+  const QString typed = EditSearch->currentText();
+  if (typed.isEmpty() || Table == nullptr) return;
+  AddToHistory(typed);
+  const std::string text = browse::SearchBytes(typed);
+  results_->Clear();
+
+  browse::TSearchResultLines lines;
+  try {
+    BusyCursor busy;
+    dbf::TControlsDisabled quiet(*Table);
+    const std::int32_t remembered = Table->RecordNumber();
+    dbf::ListMatches(*Table, text, FieldNameBytes(ListField),
+                     [&lines](std::int32_t recordNumber, std::string_view listText) {
+                       lines.Add(listText, recordNumber);
+                     });
+    // Back to the remembered record: First, then MoveBy(remembered - 1).
+    Table->FirstThenMoveBy(remembered - 1);
+  } catch (...) {
+    // The lines found before the error stay; the display controls and the
+    // mouse cursor are already restored.
+    results_->SetLines(std::move(lines));
+    ui::ReportCurrentException();
+    return;
+  }
+  results_->SetLines(std::move(lines));
+  if (results_->Count() == 0) ui::ShowInformation(this, shell::LoadText(shell::text_id::kNoRecordFound));
+}
+
+void TFormRicerca::OutputSearchClick() {
+  const QModelIndexList selected = OutputSearch->selectionModel()->selectedIndexes();
+  if (selected.isEmpty() || Table == nullptr) return;
+  const std::int32_t recordNumber = results_->RecordNumber(selected.first().row());
+  ui::Guarded([&] { Table->FirstThenMoveBy(recordNumber - 1); });
+}

@@ -1,0 +1,90 @@
+// TFormRicerca: the search dialog of an archive window. It lists every record
+// of the window's table that contains a typed text (one line per record,
+// showing one chosen field) and moves the table to the record whose line is
+// selected. The dialog is modeless and shares the table cursor with the
+// archive window and its display controls.
+//
+// How an archive window uses it:
+//
+//   void TFormReviews::LabSearchClick() {
+//     if (!SearchDialog) {
+//       SearchDialog = new TFormRicerca(this);  // a top-level window owned by this one
+//       SearchDialog->SetupSearch(shell::LoadText(2039), QStringLiteral("TITLE"),
+//                                 QStringLiteral("SearchReview"), &Table);
+//     }
+//     SearchDialog->show();
+//     SearchDialog->raise();
+//     SearchDialog->activateWindow();
+//   }
+//   void TFormReviews::FormClose()   { shell::CloseForm(SearchDialog); }  // when it exists
+//   void TFormReviews::FormDestroy() { delete SearchDialog; SearchDialog = nullptr; }
+//
+// Closing the dialog only hides it: its result lines and its history of typed
+// texts stay for the next show. The dialog neither opens, closes nor frees
+// the table.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QListView;
+class QPushButton;
+class QStatusBar;
+class QWidget;
+
+namespace dbf {
+class TMDBFTable;
+}
+namespace shell {
+class TFormPlacement;
+}
+
+namespace browse {
+class TSearchResultModel;
+}
+
+class TFormRicerca : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A top-level window (Qt::Window) owned by `owner`, the archive window;
+  // built completely and hidden.
+  explicit TFormRicerca(QWidget* owner);
+  ~TFormRicerca() override;
+
+  // Called once, right after construction and before the first show: the
+  // title, the field each result line shows, the placement section the
+  // dialog's position is remembered under, and the table to search.
+  void SetupSearch(const QString& caption, const QString& fieldName, const QString& section,
+                   dbf::TMDBFTable* table);
+
+  // Members in their declared order.
+  QListView* OutputSearch;      // the result lines (text of ListField, record number)
+  QWidget* Panel1;              // the red strip at the top
+  QLabel* LabelTypeStr;         // the prompt
+  QPushButton* BtnSearch;       // starts the search
+  shell::TFormPlacement* PlacementInfo;
+  QStatusBar* StatusBar1;       // an empty strip at the bottom
+  QComboBox* EditSearch;        // the text to find; its list is the history
+  QString ListField;            // the field each result line shows
+  dbf::TMDBFTable* Table = nullptr;  // the archive window's table, not owned
+
+  // The result lines behind OutputSearch.
+  browse::TSearchResultModel* Results() const { return results_; }
+
+  // Event handlers.
+  void BtnSearchClick();                       // the search
+  void EditSearchClick(int historyIndex);      // a history entry chosen: its text, no search
+  void OutputSearchClick();                    // jump to the selected line's record
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void AddToHistory(const QString& text);
+
+  browse::TSearchResultModel* results_ = nullptr;
+};
