@@ -26,12 +26,14 @@
 //   }                                   // which destroys the search dialog
 //
 // A search dialog does the same, except that it sets its section in
-// SetupSearch, before its first show. Nothing else is needed: the component
-// filters the form's events.
+// SetupSearch, before its first show. Beyond that and CloseForm (below), the
+// component works by filtering the form's events.
 //  - Show (hidden -> shown, before the window appears and before the form's
 //    own showEvent): the section is read and applied. A window set to open
 //    centred is centred unless a stored position was applied; once one is,
-//    centring stays off for the rest of the run.
+//    centring stays off for the rest of the run. Where a window manager
+//    frames the window only once it is on screen, the placement is made
+//    again at the window's first exposure, with the frame then known.
 //  - Close: the component hands the event to the form's own close handler
 //    first; when the handler accepts it and the section was read in this
 //    run, the section is written with "Visible" "0". A window that may be
