@@ -1,0 +1,467 @@
+#include "browse/archive_form.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <stdexcept>
+
+#include "browse/form_ricerca.h"
+#include "browse/search_text.h"
+#include "dbf/search_table.h"
+#include "shell/form_menu.h"
+#include "shell/form_placement.h"
+#include "shell/side_bar_caption.h"
+#include "shell/text_ids.h"
+#include "shell/texts.h"
+#include "ui/application_title.h"
+#include "ui/db_data_source.h"
+#include "ui/db_memo.h"
+#include "ui/db_navigator.h"
+#include "ui/db_text.h"
+#include "ui/desktop_date_format.h"
+#include "ui/entry_label.h"
+#include "ui/error_report.h"
+#include "ui/fonts.h"
+#include "ui/label_alignment.h"
+#include "ui/message_box.h"
+#include "ui/picture_box.h"
+#include "ui/table_walk.h"
+
+namespace {
+
+using browse::TControlDesign;
+using browse::TControlKind;
+using browse::TTextLook;
+namespace id = shell::text_id;
+
+const QColor kRed(255, 0, 0);
+const QColor kSilver(192, 192, 192);
+
+// Places shared by the four windows.
+constexpr QRect kHeading(360, 0, 0, 0);
+constexpr QRect kNavigator(432, 37, 188, 20);
+constexpr int kEditSearchLeft = 204;
+constexpr QSize kEditSearchSize(188, 25);
+constexpr int kBtnSearchLeft = 402;
+constexpr QSize kBtnSearchSize(97, 25);
+constexpr int kBtnSearchAgainLeft = 506;
+constexpr QSize kBtnSearchAgainSize(121, 25);
+constexpr int kLabelTypeStrBelowRow = 4;
+constexpr QSize kRedLineSize(500, 1);
+// The side-bar entries' design places; SetSideBarCaption centres them.
+constexpr QRect kLabMenu(20, 72, 40, 36);
+constexpr QRect kLabSearch(15, 128, 50, 36);
+constexpr QRect kLabClose(19, 360, 41, 18);
+
+QFont FormFont() { return ui::DesignFont(ui::kArial, 15); }
+
+QFont LookFont(TTextLook look) {
+  switch (look) {
+    case TTextLook::Label:
+    case TTextLook::Memo:
+      return FormFont();
+    case TTextLook::LabelOnWhite:
+      return ui::DesignFont(ui::kArial, 20);
+    case TTextLook::Percent:
+      return ui::DesignFont(ui::kArial, 20, ui::FontStyle::Bold);
+    case TTextLook::Field:
+      return ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold);
+    case TTextLook::Title:
+      return ui::DesignFont(ui::kArial, 23, ui::FontStyle::Bold);
+  }
+  return FormFont();
+}
+
+bool LookIsRed(TTextLook look) { return look == TTextLook::Percent || look == TTextLook::Title; }
+bool LookIsOnWhite(TTextLook look) {
+  return look == TTextLook::LabelOnWhite || look == TTextLook::Percent;
+}
+
+void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, color);
+  widget->setPalette(palette);
+}
+
+// A caption that sizes itself to its one-line text.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QPoint& topLeft,
+                  const QFont& font) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(font);
+  label->move(topLeft);
+  label->adjustSize();
+  return label;
+}
+
+void SetAutoSizedText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+QWidget* MakeControl(QWidget* parent, const TControlDesign& design, ui::DBDataSource* source) {
+  const QFont font = LookFont(design.look);
+  switch (design.kind) {
+    case TControlKind::Label: {
+      QLabel* label = MakeLabel(parent, design.name, QString::fromLatin1(design.designText),
+                                design.bounds.topLeft(), font);
+      if (LookIsRed(design.look)) SetColor(label, QPalette::WindowText, kRed);
+      if (LookIsOnWhite(design.look)) {
+        label->setAutoFillBackground(true);
+        SetColor(label, QPalette::Window, Qt::white);
+      }
+      return label;
+    }
+    case TControlKind::FieldText: {
+      auto* text = new ui::DBText(parent);
+      text->setObjectName(QString::fromLatin1(design.name));
+      text->setFont(font);
+      if (LookIsRed(design.look)) text->SetTextColor(kRed);
+      // A fixed size wraps the text within it; otherwise the text sizes the control.
+      const bool fixed = !design.bounds.size().isEmpty();
+      text->setGeometry(design.bounds);
+      text->SetWordWrap(fixed);
+      text->SetAutoSize(!fixed);
+      text->SetDataField(design.field);
+      text->SetDataSource(source);
+      return text;
+    }
+    case TControlKind::Memo: {
+      auto* memo = new ui::DBMemo(parent);
+      memo->setObjectName(QString::fromLatin1(design.name));
+      memo->setFont(font);
+      memo->setGeometry(design.bounds);
+      memo->SetDataField(design.field);
+      memo->SetDataSource(source);
+      return memo;
+    }
+  }
+  return nullptr;
+}
+
+// The DBF file `name` in the folder of the program's own executable; the
+// current directory plays no part.
+std::string FileBesideExecutable(const char* name) {
+  const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
+  return QFile::encodeName(path).toStdString();
+}
+
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool IsArrow(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+// The shift state of a key event: Shift, Ctrl and Alt only (not the keypad flag).
+Qt::KeyboardModifiers ShiftState(const QKeyEvent* event) {
+  return event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+}
+
+void ShowNonModal(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace
+
+TArchiveForm::TArchiveForm(browse::TArchive archive, std::span<const TControlDesign> layout)
+    : differences_(browse::ArchiveDifferences(archive)), layout_(layout) {
+  setWindowTitle(ui::ApplicationTitle());
+  // Dialog-style fixed frame: caption bar and close box only.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFixedSize(kClientSize);
+  setFont(FormFont());
+
+  Table.SetName(differences_.tableName);
+  Table.SetSaveData(false);
+  Table.SetDateFormat(ui::DesktopDateFormat());
+
+  CreateControls();
+  ConnectEvents();
+  SetTabOrder();
+
+  PlacementInfo = new shell::TFormPlacement(this);
+  PlacementInfo->SetIniSection(QString::fromLatin1(differences_.placementSection));
+  PlacementInfo->SetCentredOnScreen(true);
+
+  ui::Guarded([this] { FormCreate(); });
+}
+
+TArchiveForm::~TArchiveForm() {
+  PlacementInfo->FormDestroying();
+  ui::Guarded([this] { FormDestroy(); });
+}
+
+// --- building ------------------------------------------------------------------
+
+void TArchiveForm::CreateControls() {
+  Image1 = new ui::PictureBox(QPoint(0, 0), this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+
+  Heading = MakeLabel(this, differences_.headingName, QString::fromLatin1(differences_.headingDesignText),
+                      kHeading.topLeft(), ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold));
+
+  DataSource = new ui::DBDataSource(this);
+  DataSource->setObjectName(QString::fromLatin1(differences_.dataSourceName));
+  DataSource->SetDataSet(&Table);
+
+  for (const TControlDesign& design : layout_) MakeControl(this, design, DataSource);
+
+  if (differences_.redLine) {
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(QRect(*differences_.redLine, kRedLineSize));
+    Panel1->setAutoFillBackground(true);
+    SetColor(Panel1, QPalette::Window, kRed);
+  }
+
+  Navigator = new ui::DBNavigator(this);
+  Navigator->setObjectName(QString::fromLatin1(differences_.navigatorName));
+  Navigator->setGeometry(kNavigator);
+  Navigator->SetDataSource(DataSource);
+
+  CreateSearchRow();
+  CreateSideBar();
+}
+
+void TArchiveForm::CreateSearchRow() {
+  const int top = differences_.searchRowTop;
+  LabelTypeStr = MakeLabel(this, "LabelTypeStr", QStringLiteral("Type a string:"),
+                           QPoint(kEditSearchLeft, top + kLabelTypeStrBelowRow),
+                           ui::DesignFont(ui::kArial, 13));
+  // Its design place: right before the edit box.
+  LabelTypeStr->move(kEditSearchLeft - LabelTypeStr->width() - 2, LabelTypeStr->y());
+
+  EditSearch = new QLineEdit(this);
+  EditSearch->setObjectName(QStringLiteral("EditSearch"));
+  EditSearch->setGeometry(QRect(QPoint(kEditSearchLeft, top), kEditSearchSize));
+  EditSearch->setFont(FormFont());
+  SetColor(EditSearch, QPalette::Base, kSilver);
+
+  const auto makeButton = [this](const char* name, const char* designText, QRect bounds) {
+    auto* button = new QPushButton(QString::fromLatin1(designText), this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(bounds);
+    button->setFont(FormFont());
+    // Enter presses a focused button.
+    button->setAutoDefault(true);
+    return button;
+  };
+  BtnSearch = makeButton("BtnSearch", "Search", QRect(QPoint(kBtnSearchLeft, top), kBtnSearchSize));
+  BtnSearchAgain = makeButton("BtnSearchAgain", "Search Again",
+                              QRect(QPoint(kBtnSearchAgainLeft, top), kBtnSearchAgainSize));
+  if (differences_.buttonTooltips) {
+    BtnSearch->setToolTip(QStringLiteral("You can also press Enter"));
+    BtnSearchAgain->setToolTip(QStringLiteral("You can also press Control+Enter"));
+  }
+}
+
+void TArchiveForm::CreateSideBar() {
+  LabClose = new ui::EntryLabel(QStringLiteral("Close"), kLabClose, this);
+  LabClose->setObjectName(QStringLiteral("LabClose"));
+  LabMenu = new ui::EntryLabel(QStringLiteral("Main Menu"), kLabMenu, this);
+  LabMenu->setObjectName(QStringLiteral("LabMenu"));
+  LabSearch = new ui::EntryLabel(QStringLiteral("Search Dialog"), kLabSearch, this);
+  LabSearch->setObjectName(QStringLiteral("LabSearch"));
+}
+
+void TArchiveForm::ConnectEvents() {
+  const auto onClick = [this](auto* control, auto signal, void (TArchiveForm::*handler)()) {
+    connect(control, signal, this, [this, handler] { ui::Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  onClick(BtnSearch, &QPushButton::clicked, &TArchiveForm::BtnSearchClick);
+  onClick(BtnSearchAgain, &QPushButton::clicked, &TArchiveForm::BtnSearchAgainClick);
+  onClick(LabMenu, &ui::EntryLabel::clicked, &TArchiveForm::LabMenuClick);
+  onClick(LabSearch, &ui::EntryLabel::clicked, &TArchiveForm::LabSearchClick);
+  onClick(LabClose, &ui::EntryLabel::clicked, &TArchiveForm::LabCloseClick);
+
+  for (ui::EntryLabel* entry : {LabMenu, LabSearch, LabClose}) {
+    connect(entry, &ui::EntryLabel::mouseMoved, this, [this, entry] { AllMouseMove(entry); });
+  }
+  if (differences_.pictureHovers) {
+    connect(Image1, &ui::PictureBox::mouseMoved, this, [this] { AllMouseMove(Image1); });
+  }
+
+  // Key preview: the window sees every key of its focusable controls first.
+  installEventFilter(this);
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->focusPolicy() != Qt::NoFocus) child->installEventFilter(this);
+  }
+}
+
+void TArchiveForm::SetTabOrder() {
+  QWidget* previous = nullptr;
+  for (const char* name : differences_.tabOrder) {
+    QWidget* control = Control<QWidget>(name);
+    if (previous != nullptr) setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
+// --- set-up --------------------------------------------------------------------
+
+void TArchiveForm::FormCreate() {
+  // 1. The background picture of the main menu.
+  if (FormMenu == nullptr) {
+    throw std::logic_error("The main menu must be created before the archive windows");
+  }
+  Image1->SetPicture(FormMenu->Image1->picture());
+  // 2. The table's file lies beside the executable.
+  Table.SetFileName(FileBesideExecutable(differences_.tableFile));
+  // 3. Read the whole file; the cursor stands on the first record.
+  Table.SetActive(true);
+  // 4.
+  FoundRecord = -1;
+  BtnSearchAgain->setEnabled(false);
+  SearchDialog = nullptr;
+  // 5.
+  SetAutoSizedText(Heading, shell::LoadText(differences_.headingTextId));
+  shell::SetSideBarCaption(LabMenu, id::kMainMenu);
+  shell::SetSideBarCaption(LabSearch, id::kSearchDialog);
+  shell::SetSideBarCaption(LabClose, id::kClose);
+  // 6. The field labels.
+  for (const TControlDesign& design : layout_) {
+    if (design.kind == TControlKind::Label && design.textId != 0) {
+      SetAutoSizedText(Control<QLabel>(design.name), shell::LoadText(design.textId));
+    }
+  }
+  // 7.
+  LabelTypeStr->setText(shell::LoadText(id::kTypeString));
+  ui::AlignRightBefore(LabelTypeStr, EditSearch);
+  // 8.
+  BtnSearch->setText(shell::LoadText(id::kSearch));
+  BtnSearchAgain->setText(shell::LoadText(id::kSearchAgain));
+}
+
+// --- keys ----------------------------------------------------------------------
+
+bool TArchiveForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    // Only the first delivery: to the focused control, or to the window
+    // itself when no control has the focus (not the same key passed on to
+    // the window by a control that did not use it).
+    QWidget* focused = focusWidget();
+    if (watched == (focused != nullptr ? focused : this)) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      return PreviewKey(static_cast<QWidget*>(watched), key->key(), ShiftState(key));
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TArchiveForm::PreviewKey(QWidget* target, int key, Qt::KeyboardModifiers shift) {
+  // On a button the arrow keys move the focus, as in any dialog, before the
+  // window could see them.
+  if (qobject_cast<QPushButton*>(target) != nullptr && IsArrow(key)) {
+    focusNextPrevChild(key == Qt::Key_Right || key == Qt::Key_Down);
+    return true;
+  }
+  ui::Guarded([&] { FormKeyDown(key, shift); });
+  if (target == EditSearch) ui::Guarded([&] { EditSearchKeyDown(key, shift); });
+  // The key is not used up: the focused control gets it as well.
+  return false;
+}
+
+void TArchiveForm::FormKeyDown(int key, Qt::KeyboardModifiers) {
+  // The edit box keeps its keys to itself.
+  if (focusWidget() == EditSearch) return;
+  switch (key) {
+    case Qt::Key_Left:
+      Table.Prior();
+      break;
+    case Qt::Key_Right:
+      Table.Next();
+      break;
+    case Qt::Key_Home:
+      Table.First();
+      break;
+    case Qt::Key_End:
+      Table.Last();
+      break;
+    default:
+      break;
+  }
+}
+
+void TArchiveForm::EditSearchKeyDown(int key, Qt::KeyboardModifiers shift) {
+  if (!IsEnter(key)) return;
+  if (shift == Qt::ControlModifier && BtnSearchAgain->isEnabled()) {
+    BtnSearchAgainClick();
+  } else {
+    BtnSearchClick();
+  }
+}
+
+// --- search --------------------------------------------------------------------
+
+void TArchiveForm::BtnSearchClick() {
+  if (EditSearch->text().isEmpty()) return;
+  RunSearch(false);
+}
+
+void TArchiveForm::BtnSearchAgainClick() { RunSearch(true); }
+
+void TArchiveForm::RunSearch(bool again) {
+  ui::TableWalk walk(Table);
+  const std::int32_t shown = Table.RecordNumber();
+  const std::int32_t found =
+      dbf::SearchTable(Table, browse::SearchBytes(EditSearch->text()), again ? FoundRecord : 0);
+  FoundRecord = found;
+  if (found == -1) {
+    walk.ShowDefaultCursor();
+    ui::ShowInformation(this, shell::LoadText(again ? id::kNoOtherRecordFound : id::kNoRecordFound));
+    BtnSearchAgain->setEnabled(false);
+    // Back to the record shown when the search began (nothing on an empty table).
+    Table.FirstThenMoveBy(shown - 1);
+  } else if (!again) {
+    BtnSearchAgain->setEnabled(true);
+  }
+}
+
+// --- side bar --------------------------------------------------------------------
+
+// The entry under the mouse turns red, the other two white.
+void TArchiveForm::AllMouseMove(QObject* sender) {
+  for (ui::EntryLabel* entry : {LabMenu, LabSearch, LabClose}) {
+    entry->SetTextColor(entry == sender ? ui::EntryLabel::kHoverText : ui::EntryLabel::kNormalText);
+  }
+}
+
+void TArchiveForm::LabMenuClick() {
+  if (FormMenu != nullptr) ShowNonModal(FormMenu);
+}
+
+void TArchiveForm::LabSearchClick() {
+  if (SearchDialog == nullptr) {
+    SearchDialog = new TFormRicerca(this);
+    SearchDialog->SetupSearch(shell::LoadText(differences_.dialogCaptionId),
+                              QString::fromLatin1(differences_.dialogListField),
+                              QString::fromLatin1(differences_.dialogSection), &Table);
+  }
+  ShowNonModal(SearchDialog);
+}
+
+void TArchiveForm::LabCloseClick() { close(); }
+
+// --- closing -----------------------------------------------------------------------
+
+void TArchiveForm::closeEvent(QCloseEvent* event) {
+  ui::Guarded([this] { FormClose(); });
+  // Only hidden: table, record, search state and dialog stay.
+  event->accept();
+}
+
+void TArchiveForm::FormClose() {
+  if (SearchDialog != nullptr) shell::CloseForm(SearchDialog);
+}
+
+void TArchiveForm::FormDestroy() {
+  delete SearchDialog;
+  SearchDialog = nullptr;
+}
