@@ -106,6 +106,11 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+LoadedFile::LoadedFile(const std::string& bytes, const std::string& name) : path(dir.File(name)) {
+  WriteFile(path, bytes);
+  access.LoadFromFile(path);
+}
+
 namespace {
 
 template <typename Call>

@@ -59,6 +59,16 @@ class TempDir {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
+// `bytes` written as `name` into a fresh folder and loaded (a load that
+// fails throws, as LoadFromFile does).
+struct LoadedFile {
+  explicit LoadedFile(const std::string& bytes, const std::string& name = "t.dbf");
+  TempDir dir;
+  std::string path;
+  TDBFAccess access;
+  const TRecordList& Records() const { return *access.Structure().RecordList; }
+};
+
 // The outcome of a load or a save: the texts OnError received and whether
 // the call ended with the silent abort.
 struct Reported {

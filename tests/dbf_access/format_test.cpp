@@ -92,13 +92,10 @@ TEST(DbfHeader, HeaderLength33IsATableWithoutFields) {
   DbfSpec spec;
   spec.headerLength = 33;
   spec.records = {" ", "*"};
-  TempDir dir;
-  WriteFile(dir.File("t.dbf"), BuildDbf(spec));
-  TDBFAccess access;
-  access.LoadFromFile(dir.File("t.dbf"));
-  EXPECT_EQ(access.Structure().NumFields, 0);
-  EXPECT_TRUE(access.Structure().FieldList->empty());
-  EXPECT_EQ(access.Structure().RecordList->Count(), 2u);
+  const LoadedFile file(BuildDbf(spec));
+  EXPECT_EQ(file.access.Structure().NumFields, 0);
+  EXPECT_TRUE(file.access.Structure().FieldList->empty());
+  EXPECT_EQ(file.Records().Count(), 2u);
 }
 
 TEST(DbfHeader, FieldCountLimitAndLongestRecord) {
@@ -121,12 +118,9 @@ TEST(DbfHeader, HeaderValuesAreKeptAsStored) {
   spec.month = 13;
   spec.day = 0;
   spec.numRecords = 2;
-  TempDir dir;
-  WriteFile(dir.File("t.dbf"), BuildDbf(spec));
-  TDBFAccess access;
-  access.LoadFromFile(dir.File("t.dbf"));
-  const TDBFStructure& s = access.Structure();
-  EXPECT_EQ(s.FileName, dir.File("t.dbf"));
+  const LoadedFile file(BuildDbf(spec));
+  const TDBFStructure& s = file.access.Structure();
+  EXPECT_EQ(s.FileName, file.path);
   EXPECT_EQ(s.Year, 250);
   EXPECT_EQ(s.Month, 13);
   EXPECT_EQ(s.Day, 0);
@@ -134,8 +128,8 @@ TEST(DbfHeader, HeaderValuesAreKeptAsStored) {
   EXPECT_EQ(s.HeaderLength, 97);
   EXPECT_EQ(s.RecordLength, 9);
   EXPECT_EQ(s.NumFields, 2);
-  EXPECT_EQ(access.Header()[0], 0x83);
-  EXPECT_EQ(access.ErrorCode(), 0);
+  EXPECT_EQ(file.access.Header()[0], 0x83);
+  EXPECT_EQ(file.access.ErrorCode(), 0);
 }
 
 struct FieldCase {
@@ -200,11 +194,8 @@ TEST(DbfFields, NamesOffsetsAndTypesOfAWholeTable) {
                  {" low x", 'D', 8},                              // no trimming, no case change
                  {"", 'L', 1}};
   spec.records = {std::string(20, ' ')};
-  TempDir dir;
-  WriteFile(dir.File("t.dbf"), BuildDbf(spec));
-  TDBFAccess access;
-  access.LoadFromFile(dir.File("t.dbf"));
-  const auto& f = *access.Structure().FieldList;
+  const LoadedFile file(BuildDbf(spec));
+  const auto& f = *file.access.Structure().FieldList;
   ASSERT_EQ(f.size(), 4u);
   EXPECT_EQ(f[0].Name, "ABCDEFGHIJ");
   EXPECT_EQ(f[1].Name, "AB");

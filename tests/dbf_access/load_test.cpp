@@ -142,16 +142,12 @@ TEST(DbfLoad, DescriptorsPastTheEndOfTheFile) {
 }
 
 TEST(DbfLoad, RecordsOutliveTheFileAndItsReplacement) {
-  TempDir dir;
-  const std::string path = dir.File("t.dbf");
-  WriteFile(path, BuildDbf(SmallTable()));
-  TDBFAccess access;
-  access.LoadFromFile(path);
+  const LoadedFile file(BuildDbf(SmallTable()));
   // Another program shortens and rewrites the archive while it is loaded.
-  ASSERT_EQ(::truncate(path.c_str(), 0), 0);
-  WriteFile(path, "garbage");
-  ASSERT_EQ(access.Structure().RecordList->Count(), 3u);
-  EXPECT_EQ(access.Structure().RecordList->Text(2), " Gamma 33");
+  ASSERT_EQ(::truncate(file.path.c_str(), 0), 0);
+  WriteFile(file.path, "garbage");
+  ASSERT_EQ(file.Records().Count(), 3u);
+  EXPECT_EQ(file.Records().Text(2), " Gamma 33");
 }
 
 }  // namespace

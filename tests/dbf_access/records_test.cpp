@@ -8,12 +8,9 @@ namespace dbf::test {
 namespace {
 
 std::vector<std::string> LoadedRecords(const std::string& bytes) {
-  TempDir dir;
-  WriteFile(dir.File("t.dbf"), bytes);
-  TDBFAccess access;
-  access.LoadFromFile(dir.File("t.dbf"));
+  const LoadedFile file(bytes);
   std::vector<std::string> texts;
-  const TRecordList& list = *access.Structure().RecordList;
+  const TRecordList& list = file.Records();
   for (std::size_t i = 0; i < list.Count(); ++i) texts.emplace_back(list.Text(i));
   return texts;
 }

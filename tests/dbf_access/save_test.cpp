@@ -27,13 +27,10 @@ Clock FixedDay(int year, int month, int day) {
 // Loads `original` from a file, saves it on 1 January 2001 and returns the
 // bytes saved.
 std::string SavedAfterLoad(const std::string& original) {
-  TempDir dir;
-  WriteFile(dir.File("t.dbf"), original);
-  TDBFAccess access;
-  access.LoadFromFile(dir.File("t.dbf"));
-  access.Now = FixedDay(2001, 1, 1);
-  access.SaveToFile(dir.File("t.dbf"));
-  return ReadFile(dir.File("t.dbf"));
+  LoadedFile file(original);
+  file.access.Now = FixedDay(2001, 1, 1);
+  file.access.SaveToFile(file.path);
+  return ReadFile(file.path);
 }
 
 TEST(DbfSave, WellFormedFileIsWrittenBackAsRead) {
@@ -74,14 +71,11 @@ TEST(DbfSave, DateBytesOfASave) {
                             {{2000, 12, 31}, 100, 12, 31},
                             {{1998, 6, 19}, 98, 6, 19},
                             {{2026, 2, 28}, 26, 2, 28}};
-  TempDir dir;
-  WriteFile(dir.File("t.dbf"), BuildDbf(SmallTable()));
-  TDBFAccess access;
-  access.LoadFromFile(dir.File("t.dbf"));
+  LoadedFile file(BuildDbf(SmallTable()));
   for (const auto& c : cases) {
-    access.Now = FixedDay(c.day.Year, c.day.Month, c.day.Day);
-    access.SaveToFile(dir.File("out.dbf"));
-    const std::string bytes = ReadFile(dir.File("out.dbf"));
+    file.access.Now = FixedDay(c.day.Year, c.day.Month, c.day.Day);
+    file.access.SaveToFile(file.path);
+    const std::string bytes = ReadFile(file.path);
     EXPECT_EQ(static_cast<std::uint8_t>(bytes[1]), c.year) << c.day.Year;
     EXPECT_EQ(static_cast<std::uint8_t>(bytes[2]), c.month) << c.day.Year;
     EXPECT_EQ(static_cast<std::uint8_t>(bytes[3]), c.dayByte) << c.day.Year;
@@ -118,22 +112,19 @@ TEST(DbfSave, HeaderThatDisagreesWithItsFieldsIsWrittenConsistently) {
 }
 
 TEST(DbfSave, RecordsAreWrittenAsHeld) {
-  TempDir dir;
   DbfSpec spec = SmallTable();
   spec.records[2] = std::string(" Ga\0ma 33", 9);
-  WriteFile(dir.File("t.dbf"), BuildDbf(spec));
-  TDBFAccess access;
-  access.LoadFromFile(dir.File("t.dbf"));
-  TRecordList& list = *access.Structure().RecordList;
+  LoadedFile file(BuildDbf(spec));
+  TRecordList& list = *file.access.Structure().RecordList;
   list.SetText(0, " Zed");                // shorter: filled with NULs
   list.SetText(1, " Longer than nine");  // longer: cut
   list.Insert(1, " New    7", 99);
   list.Insert(4, " Gone   0", 100);
   list.Delete(4);  // a record taken out is not written
-  access.SaveToFile(dir.File("t.dbf"));
+  file.access.SaveToFile(file.path);
 
   TDBFAccess reloaded;
-  reloaded.LoadFromFile(dir.File("t.dbf"));
+  reloaded.LoadFromFile(file.path);
   const TRecordList& saved = *reloaded.Structure().RecordList;
   ASSERT_EQ(saved.Count(), 4u);
   EXPECT_EQ(saved.Text(0), std::string(" Zed\0\0\0\0\0", 9));
@@ -141,30 +132,24 @@ TEST(DbfSave, RecordsAreWrittenAsHeld) {
   EXPECT_EQ(saved.Text(2), " Longer t");
   EXPECT_EQ(saved.Text(3), std::string(" Ga\0ma 33", 9));
   EXPECT_EQ(reloaded.Structure().NumRecords, 4);
-  EXPECT_EQ(access.Structure().FileName, dir.File("t.dbf"));
+  EXPECT_EQ(file.access.Structure().FileName, file.path);
 }
 
 TEST(DbfSave, SaveUnderAnotherNameLeavesTheLoadedFile) {
-  TempDir dir;
   const std::string original = BuildDbf(SmallTable());
-  WriteFile(dir.File("a.dbf"), original);
-  TDBFAccess access;
-  access.LoadFromFile(dir.File("a.dbf"));
-  access.SaveToFile(dir.File("b.dbf"));
-  EXPECT_EQ(ReadFile(dir.File("a.dbf")), original);
-  EXPECT_EQ(access.Structure().FileName, dir.File("a.dbf"));
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.dbf", "b.dbf"}));
+  LoadedFile file(original, "a.dbf");
+  file.access.SaveToFile(file.dir.File("b.dbf"));
+  EXPECT_EQ(ReadFile(file.path), original);
+  EXPECT_EQ(file.access.Structure().FileName, file.path);
+  EXPECT_EQ(file.dir.List(), (std::vector<std::string>{"a.dbf", "b.dbf"}));
 }
 
 TEST(DbfSave, PermissionsOfTheReplacedFileAreKept) {
-  TempDir dir;
-  WriteFile(dir.File("t.dbf"), BuildDbf(SmallTable()));
-  ASSERT_EQ(::chmod(dir.File("t.dbf").c_str(), 0604), 0);
-  TDBFAccess access;
-  access.LoadFromFile(dir.File("t.dbf"));
-  access.SaveToFile(dir.File("t.dbf"));
+  LoadedFile file(BuildDbf(SmallTable()));
+  ASSERT_EQ(::chmod(file.path.c_str(), 0604), 0);
+  file.access.SaveToFile(file.path);
   struct stat st {};
-  ASSERT_EQ(::stat(dir.File("t.dbf").c_str(), &st), 0);
+  ASSERT_EQ(::stat(file.path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
@@ -224,47 +209,42 @@ class FileSizeLimit {
 // A save that fails half-way through the records leaves the old file as it
 // was and no temporary file beside it, and reports the system's error.
 TEST(DbfSave, FailedSaveLeavesTheOriginalIntact) {
-  TempDir dir;
   DbfSpec spec;
   spec.fields = {{"TEXT", 'C', 200}};
   for (int i = 0; i < 12000; ++i) spec.records.push_back(" " + std::string(200, 'a' + i % 26));
   const std::string original = BuildDbf(spec);  // about 2.4 MB
-  WriteFile(dir.File("t.dbf"), original);
-  TDBFAccess access;
-  access.LoadFromFile(dir.File("t.dbf"));
-  access.Structure().RecordList->SetText(0, " changed");
+  LoadedFile file(original);
+  file.access.Structure().RecordList->SetText(0, " changed");
 
   Reported r;
   {
     FileSizeLimit limit(1500000);
-    r = SaveReported(access, dir.File("t.dbf"));
+    r = SaveReported(file.access, file.path);
   }
   EXPECT_TRUE(r.aborted);
   EXPECT_EQ(r.messages, std::vector<std::string>{"Error code: " + std::to_string(EFBIG)});
-  EXPECT_EQ(access.ErrorCode(), EFBIG);
-  EXPECT_EQ(ReadFile(dir.File("t.dbf")), original);
-  EXPECT_EQ(dir.List(), std::vector<std::string>{"t.dbf"});
-  EXPECT_EQ(access.Structure().RecordList->Count(), 12000u);  // the lists are untouched
+  EXPECT_EQ(file.access.ErrorCode(), EFBIG);
+  EXPECT_EQ(ReadFile(file.path), original);
+  EXPECT_EQ(file.dir.List(), std::vector<std::string>{"t.dbf"});
+  EXPECT_EQ(file.Records().Count(), 12000u);  // the lists are untouched
 }
 
 // An exception inside a step while the system reports no error number is a
 // failure all the same, with a non-zero code.
 TEST(DbfSave, ExceptionWithoutErrorNumberIsAFailure) {
-  TempDir dir;
   const std::string original = BuildDbf(SmallTable());
-  WriteFile(dir.File("t.dbf"), original);
-  TDBFAccess access;
-  access.LoadFromFile(dir.File("t.dbf"));
-  access.Now = []() -> CivilDate {
+  LoadedFile file(original);
+  file.access.Now = []() -> CivilDate {
     errno = 0;
     throw std::runtime_error("no clock");
   };
-  const Reported r = SaveReported(access, dir.File("t.dbf"));
+  const Reported r = SaveReported(file.access, file.path);
   EXPECT_TRUE(r.aborted);
-  EXPECT_NE(access.ErrorCode(), 0);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"Error code: " + std::to_string(access.ErrorCode())});
-  EXPECT_EQ(ReadFile(dir.File("t.dbf")), original);
-  EXPECT_EQ(dir.List(), std::vector<std::string>{"t.dbf"});
+  EXPECT_NE(file.access.ErrorCode(), 0);
+  EXPECT_EQ(r.messages,
+            std::vector<std::string>{"Error code: " + std::to_string(file.access.ErrorCode())});
+  EXPECT_EQ(ReadFile(file.path), original);
+  EXPECT_EQ(file.dir.List(), std::vector<std::string>{"t.dbf"});
 }
 
 }  // namespace
