@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli_support.h"
+#include "open_table.h"
 #include "subcommands.h"
 
 namespace quorvel_dbf {
@@ -29,12 +30,12 @@ int RunCheck(const std::vector<std::string>& args) {
 
   int status = kExitOk;
   for (const auto& path : line.operands) {
-    dbf::TDBFAccess access;
-    if (const auto error = LoadArchive(access, path)) {
+    dbf::TMDBFTable table;
+    if (const auto error = OpenArchiveTable(table, path)) {
       std::printf("%s: %s\n", path.c_str(), error->c_str());
       status = kExitError;
     } else {
-      std::printf("%s: OK (%zu records)\n", path.c_str(), access.Structure().RecordList->Count());
+      std::printf("%s: OK (%d records)\n", path.c_str(), table.RecordCount());
     }
   }
   return status;

@@ -1,0 +1,211 @@
+// quorvel-dbf dump, run as a process: exact output in each format, the
+// per-field errors, the refusals, and every corpus file; and check, which
+// opens tables the same way.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "dbf_test_support.h"
+
+namespace dbf::test {
+namespace {
+
+struct DumpRun {
+  int status = -1;  // the exit status; -1 when the tool died of a signal
+  std::string out, err;
+};
+
+DumpRun Tool(const std::string& subcommand, const std::vector<std::string>& args) {
+  TempDir dir;
+  std::string command = QUORVEL_DBF_TOOL;
+  command += " " + subcommand;
+  for (const auto& a : args) {
+    std::string quoted = "'";
+    for (const char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    command += " " + quoted + "'";
+  }
+  command += " >" + dir.File("out") + " 2>" + dir.File("err");
+  const int raw = std::system(command.c_str());
+  DumpRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadFile(dir.File("out"));
+  run.err = ReadFile(dir.File("err"));
+  return run;
+}
+
+DumpRun Dump(const std::vector<std::string>& args) { return Tool("dump", args); }
+
+// `text` filled with blanks to `length` on the right, or on the left.
+std::string Left(const std::string& text, std::size_t length) {
+  return text + std::string(length - text.size(), ' ');
+}
+std::string Right(const std::string& text, std::size_t length) {
+  return std::string(length - text.size(), ' ') + text;
+}
+
+// Names and texts with what each format must escape, a Windows-1252 letter
+// and an undefined byte, a deleted record, every field type.
+DbfSpec Sample() {
+  DbfSpec spec;
+  spec.fields = {{"TITOLO", 'C', 12, 0}, {"PREZZO\xe0", 'N', 6, 2}, {"WHEN", 'D', 8, 0},
+                 {"OK", 'L', 1, 0},      {"NOTE", 'M', 10, 0}};
+  spec.records = {
+      " " + Left("Caff\xe8, \"bio\"", 12) + Right("12.50", 6) + "19980619" + "T" + "0000000001",
+      "*" + Left("a\tb\\c\x81", 12) + Right("7", 6) + Left("", 8) + "F" + Left("", 10),
+  };
+  return spec;
+}
+
+class DumpTest : public ::testing::Test {
+ protected:
+  std::string Write(const DbfSpec& spec, const std::string& name = "t.dbf") {
+    WriteFile(dir_.File(name), BuildDbf(spec));
+    return dir_.File(name);
+  }
+  TempDir dir_;
+};
+
+TEST_F(DumpTest, FormatsPrintWhatTheTableGives) {
+  const std::string file = Write(Sample());
+  struct Case {
+    std::vector<std::string> options;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{},
+       "TITOLO,PREZZO\xc3\xa0,WHEN,OK,NOTE\r\n"
+       "\"Caff\xc3\xa8, \"\"bio\"\"\",12.50,1998-06-19,T,(Memo)\r\n"
+       "a\tb\\c\xc2\x81,7,        ,F,(Memo)\r\n"},
+      {{"--format", "tsv", "--date-format", "dd/mm/yyyy"},
+       "TITOLO\tPREZZO\xc3\xa0\tWHEN\tOK\tNOTE\n"
+       "Caff\xc3\xa8, \"bio\"\t12.50\t19/06/1998\tT\t(Memo)\n"
+       "a\\tb\\\\c\xc2\x81\t7\t        \tF\t(Memo)\n"},
+      {{"--format=json"},
+       "{\"TITOLO\":\"Caff\xc3\xa8, \\\"bio\\\"\",\"PREZZO\xc3\xa0\":\"12.50\","
+       "\"WHEN\":\"1998-06-19\",\"OK\":\"T\",\"NOTE\":\"(Memo)\"}\n"
+       "{\"TITOLO\":\"a\\u0009b\\\\c\xc2\x81\",\"PREZZO\xc3\xa0\":\"7\",\"WHEN\":\"        \","
+       "\"OK\":\"F\",\"NOTE\":\"(Memo)\"}\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back(file);
+    const DumpRun run = Dump(args);
+    EXPECT_EQ(run.status, 0) << args.front();
+    EXPECT_EQ(run.err, "") << "piped: no progress, no errors";
+    EXPECT_EQ(run.out, c.out) << (c.options.empty() ? "csv" : c.options.front());
+  }
+}
+
+// Long texts go through the fast path that looks at sixteen bytes at a time:
+// a special character at every position of a block must still be found.
+TEST_F(DumpTest, SpecialCharactersAnywhereInALongText) {
+  DbfSpec spec;
+  spec.fields = {{"T", 'C', 40, 0}};
+  std::string expected = "T\r\n";
+  for (std::size_t at = 0; at < 40; ++at) {
+    std::string text(40, 'x');
+    text[at] = at % 2 ? ',' : '\xe9';
+    spec.records.push_back(" " + text);
+    std::string utf8 = text.substr(0, at) + (at % 2 ? "," : "\xc3\xa9") + text.substr(at + 1);
+    expected += at % 2 ? "\"" + utf8 + "\"\r\n" : utf8 + "\r\n";
+  }
+  const DumpRun run = Dump({Write(spec)});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, expected);
+}
+
+TEST_F(DumpTest, AFieldThatCannotBeReadIsReportedAndLeftEmpty) {
+  DbfSpec spec;
+  spec.fields = {{"NAME", 'C', 3, 0}, {"WHEN", 'D', 8, 0}};
+  spec.records = {" one19980619", " two19981319", " tre1998    "};
+  const DumpRun run = Dump({Write(spec)});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "NAME,WHEN\r\none,1998-06-19\r\ntwo,\r\ntre,\r\n");
+  EXPECT_EQ(run.err,
+            "record 2, field WHEN: Invalid argument to date encode\n"
+            "record 3, field WHEN: '' is not a valid integer value\n");
+}
+
+TEST_F(DumpTest, RefusalsAndUsageErrors) {
+  DbfSpec badVersion = Sample();
+  badVersion.version = 2;
+  DbfSpec badDate = Sample();
+  badDate.month = 0;
+  DbfSpec zeroLength;
+  zeroLength.fields = {{"N", 'N', 0, 0}};
+  zeroLength.records = {" "};
+  DbfSpec empty = Sample();
+  empty.records.clear();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;  // err: its first line, or all of it when it is one line
+  };
+  const Case cases[] = {
+      {{Write(badVersion, "v.dbf")}, 2, "", "Incorrect DBF file\n"},
+      {{Write(badDate, "d.dbf")}, 2, "", "Invalid argument to date encode\n"},
+      {{Write(zeroLength, "z.dbf")}, 2, "", "Invalid field size\n"},
+      {{dir_.File("missing.dbf")}, 2, "", "Cannot open file " + dir_.File("missing.dbf") + "\n"},
+      {{Write(empty, "e.dbf")}, 0, "TITOLO,PREZZO\xc3\xa0,WHEN,OK,NOTE\r\n", ""},
+      {{"--format", "xml", Write(empty, "e.dbf")}, 2, "", "quorvel-dbf: unknown format 'xml'"},
+      {{}, 2, "", "quorvel-dbf: dump needs exactly one FILE"},
+  };
+  for (const Case& c : cases) {
+    const DumpRun run = Dump(c.args);
+    const std::string context = c.args.empty() ? "no file" : c.args.back();
+    EXPECT_EQ(run.status, c.status) << context;
+    EXPECT_EQ(run.out, c.out) << context;
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << context;
+  }
+  const DumpRun help = Dump({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--date-format"), std::string::npos);
+}
+
+// check opens each file as the browser does: the header's date and the
+// fields' lengths are checked too, not only what a load checks.
+TEST_F(DumpTest, CheckReportsWhatAnOpenRefuses) {
+  DbfSpec badDate = Sample();
+  badDate.month = 13;
+  DbfSpec zeroLength;
+  zeroLength.fields = {{"C", 'C', 0, 0}};
+  const std::string good = Write(Sample()), date = Write(badDate, "d.dbf"),
+                    zero = Write(zeroLength, "z.dbf");
+  const DumpRun run = Tool("check", {good, date, zero});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, good + ": OK (2 records)\n" + date + ": Invalid argument to date encode\n" +
+                         zero + ": Invalid field size\n");
+}
+
+// Under the sanitizers this also shows that no corpus file makes the tool
+// misbehave: each dumps, or is refused with a message and status 2.
+TEST(DumpCorpus, EveryFileDumpsOrIsRefused) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(QUORVEL_CORPUS_DIR, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::string ext = it->path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (it->is_regular_file() && ext == ".dbf") files.push_back(it->path().string());
+  }
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << QUORVEL_CORPUS_DIR;
+  int dumped = 0;
+  for (const std::string& file : files) {
+    const DumpRun run = Dump({"--format", "json", file});
+    ASSERT_NE(run.status, -1) << file << " killed the tool";
+    if (run.status == 2 && run.out.empty()) {
+      EXPECT_FALSE(run.err.empty()) << file << ": refused without a message";
+    } else if (!run.out.empty()) {
+      ++dumped;
+      EXPECT_EQ(run.out.back(), '\n') << file;
+      EXPECT_TRUE(run.status == 0 || run.err.find("record ") == 0) << file << ": " << run.err;
+    }
+  }
+  EXPECT_GT(dumped, 0);
+}
+
+}  // namespace
+}  // namespace dbf::test
