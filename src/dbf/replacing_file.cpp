@@ -14,7 +14,7 @@
 namespace dbf {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kBufferSize = 64 << 10;
 constexpr int kNameAttempts = 100;
 
 // Writes all of `length` bytes, retrying short writes. 0 or an error number.
@@ -51,6 +51,9 @@ ReplacingFile ReplacingFile::Create(const std::string& target) {
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) throw fail();
+  // A file the user may not write is not replaced, though its folder would
+  // allow the rename: a read-only archive stays as it is.
+  if (exists && ::access(target.c_str(), W_OK) != 0) throw fail();
 
   const std::filesystem::path path(target);
   const std::string stem = (FolderOf(target) / ("." + path.filename().string())).string();

@@ -26,7 +26,8 @@ class ReplacingFile {
  public:
   // Creates the temporary file for `target`. Raises EFCreateError
   // ("Cannot create file <full path of target>") when the target is a
-  // folder or its folder does not admit a new file.
+  // folder, is a file the user may not write, or its folder does not admit
+  // a new file.
   static ReplacingFile Create(const std::string& target);
 
   ReplacingFile(ReplacingFile&& other) noexcept;

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -151,6 +152,16 @@ TEST(DbfSave, PermissionsOfTheReplacedFileAreKept) {
   struct stat st {};
   ASSERT_EQ(::stat(file.path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST(DbfSave, ReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  const std::string original = BuildDbf(SmallTable());
+  LoadedFile file(original);
+  ASSERT_EQ(::chmod(file.path.c_str(), 0444), 0);
+  EXPECT_THROW(file.access.SaveToFile(file.path), EFCreateError);
+  EXPECT_EQ(ReadFile(file.path), original);
+  EXPECT_EQ(file.dir.List(), std::vector<std::string>{"t.dbf"});
 }
 
 TEST(DbfSave, EmptyFileNameReportsFileNotOpen) {
