@@ -1,0 +1,659 @@
+// The archive windows: set-up, a table that fails to open, Search and Search
+// Again, the Enter and record keys, closing, the search dialogs and the hover
+// highlight. Tables are DBF files written beside this test's executable, where
+// the windows look for them.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "browse/archive_windows.h"
+#include "browse/form_ricerca.h"
+#include "browse_test_support.h"
+#include "shell/application.h"
+#include "shell/form_menu.h"
+#include "shell/form_placement.h"
+#include "ui/db_memo.h"
+#include "ui/db_navigator.h"
+#include "ui/db_text.h"
+#include "ui/entry_label.h"
+#include "ui/picture_box.h"
+#include "ui/screen_cursor.h"
+
+using browse::test::DbfBytes;
+using browse::test::FieldSpec;
+using browse::test::FileBesideExecutable;
+using browse::test::MessageLog;
+using browse::test::TableSpec;
+
+namespace {
+
+const QString kNoRecordFound = QStringLiteral("Nessun record trovato");
+const QString kNoOtherRecordFound = QStringLiteral("Nessun altro record trovato");
+const QString kClosedDataset = QStringLiteral("Cannot perform this operation on a closed dataset.");
+
+const std::vector<FieldSpec> kReviewFields = {
+    {"TITLE", 'C', 40},      {"RATING", 'N', 3},      {"CATEGORY", 'C', 20},
+    {"ISSUE_PAGE", 'C', 20}, {"CONAME", 'C', 30},     {"HIGHS", 'C', 60},
+    {"LOWS", 'C', 60},       {"BOTTOMLINE", 'C', 60}, {"EDITOR_S_C", 'C', 20},
+};
+
+// `count` reviews titled "Review 1" ... whose HIGHS hold `word` in the
+// records numbered in `matches`.
+TableSpec Reviews(int count, std::vector<int> matches = {}, const std::string& word = "zeldoria") {
+  TableSpec table{kReviewFields, {}};
+  for (int i = 1; i <= count; ++i) {
+    const bool match = std::find(matches.begin(), matches.end(), i) != matches.end();
+    table.records.push_back({"Review " + std::to_string(i), "80", "Corse", "N. 1", "Ottobit",
+                             match ? "con " + word + " dentro" : "niente", "poco", "buono", ""});
+  }
+  return table;
+}
+
+// The four windows, made by start-up's rule: each class's default constructor.
+struct WindowKind {
+  const char* name;
+  QString file;
+  std::function<TArchiveForm*()> make;
+};
+
+const WindowKind kWindows[] = {
+    {"reviews", "reviews.dbf", [] { return new TFormReviews; }},
+    {"demos", "cd_demos.dbf", [] { return new TFormDemo; }},
+    {"patches", "patches.dbf", [] { return new TFormPatches; }},
+    {"company", "company.dbf", [] { return new TFormCompany; }},
+};
+
+// A one-record table with one field, enough for a window to open.
+std::string OneRecordTable(const std::string& field) {
+  return DbfBytes({{{field, 'C', 20}}, {{"Uno"}}});
+}
+
+QString FieldTextOf(const TArchiveForm& window, const char* name) {
+  return window.Control<ui::DBText>(name)->Text();
+}
+
+void ShowActive(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+void MoveMouseOver(QWidget* widget) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+}
+
+}  // namespace
+
+class ArchiveFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+
+  void setUpPutsTheTextsInPlace_data();
+  void setUpPutsTheTextsInPlace();
+  void tableComesFromTheExecutablesFolder();
+  void tableThatFailsToOpenLeavesTheWindowUsable_data();
+  void tableThatFailsToOpenLeavesTheWindowUsable();
+
+  void searchStartsAtRecordOneAndAgainResumesAfterTheLastMatch();
+  void failedSearchGoesBackToTheRecordShown_data();
+  void failedSearchGoesBackToTheRecordShown();
+  void emptySearchTextIsIgnoredButSearchAgainReportsIt();
+  void searchOnAnEmptyTable();
+  void errorWhileSearchingRestoresControlsAndKeepsTheSearchState();
+
+  void enterKeysInTheSearchBox_data();
+  void enterKeysInTheSearchBox();
+  void recordKeysDependOnTheFocusedControl_data();
+  void recordKeysDependOnTheFocusedControl();
+
+  void closingHidesWindowAndDialogAndKeepsEverything();
+  void eachWindowOpensItsOwnDialog_data();
+  void eachWindowOpensItsOwnDialog();
+  void hoverHighlightsTheEntryUnderTheMouse_data();
+  void hoverHighlightsTheEntryUnderTheMouse();
+
+ private:
+  std::unique_ptr<TFormMenu> menu_;
+};
+
+void ArchiveFormTest::initTestCase() {
+  shell::PrepareApplication();
+  menu_ = std::make_unique<TFormMenu>();
+  FormMenu = menu_.get();
+}
+
+void ArchiveFormTest::cleanupTestCase() { menu_.reset(); }
+
+// --- set-up -----------------------------------------------------------------------
+
+void ArchiveFormTest::setUpPutsTheTextsInPlace_data() {
+  QTest::addColumn<int>("window");
+  QTest::addColumn<QString>("heading");
+  QTest::addColumn<QStringList>("labels");  // name, text, name, text, ...
+  for (int i = 0; i < 4; ++i) {
+    static const QStringList labels[] = {
+        {"LabelTitle", "Titolo", "LabelRating", "Punteggio", "Label4", "%", "LabelCategory",
+         "Categoria", "LabelIssue", "Numero Rivista", "LabelPublisher", "Editore", "LabelHighs",
+         "Pro", "LabelLows", "Contro", "LabelBottomLine", "Giudizio"},
+        {"Label2", "Demo:", "LabelCategory", "Categoria", "LabelInstallCmd",
+         "Comando di installazione", "LabelPublisher", "Editore", "LabelTechNumber",
+         "Numero supporto tecnico", "LabelIssue", "Numero Rivista", "LabelOpSys",
+         "Sistema Operativo"},
+        {"LabelGamePatch", "Patch del gioco", "LabelPublisher", "Editore", "LabelFileName",
+         "Nome file", "LabelIssue", "Numero Rivista", "LabelWebSite", "Web Site", "LabelNotes",
+         "Note"},
+        {"LabelCompany", "Software House", "LabelAddress", "Indirizzo", "LabelTechNumber",
+         "Numero supporto tecnico", "LabelOrderNumber", "Ordini telefonici",
+         "LabelContactNumber", "Contatto", "LabelWebSite", "Web Site", "LabelEmail", "e-mail",
+         "LabelNotes", "Note"},
+    };
+    static const char* const headings[] = {"Database Recensioni", "Database Demo",
+                                           "Database Patch", "Database Software House"};
+    QTest::newRow(kWindows[i].name) << i << QString::fromLatin1(headings[i]) << labels[i];
+  }
+}
+
+void ArchiveFormTest::setUpPutsTheTextsInPlace() {
+  QFETCH(int, window);
+  QFETCH(QString, heading);
+  QFETCH(QStringList, labels);
+  const WindowKind& kind = kWindows[window];
+  const FileBesideExecutable table(kind.file, OneRecordTable("TITLE"));
+  MessageLog messages;
+  std::unique_ptr<TArchiveForm> form(kind.make());
+
+  QVERIFY(messages.Messages().empty());
+  QVERIFY(!form->isVisible());
+  QVERIFY(form->Table.Active());
+  QCOMPARE(form->Heading->text(), heading);
+  for (qsizetype i = 0; i < labels.size(); i += 2) {
+    const QLabel* label = form->Control<QLabel>(labels[i].toLatin1().constData());
+    QVERIFY2(label != nullptr, qPrintable(labels[i]));
+    QCOMPARE(label->text(), labels[i + 1]);
+    QCOMPARE(label->width(), label->sizeHint().width());  // sized to the new text
+  }
+  // Side-bar entries centred in the 80-pixel bar, one under the other.
+  const std::pair<ui::EntryLabel*, QString> entries[] = {
+      {form->LabMenu, "Menu Principale"}, {form->LabSearch, "Ricerca Avanzata"}, {form->LabClose, "Chiudi"}};
+  for (const auto& [entry, text] : entries) {
+    QCOMPARE(entry->text(), text);
+    QCOMPARE(entry->x(), (80 - entry->width()) / 2);
+  }
+  QVERIFY(form->LabMenu->y() < form->LabSearch->y() && form->LabSearch->y() < form->LabClose->y());
+  // "Digita una stringa:" ends 2 pixels before the edit box, on the box's row.
+  QCOMPARE(form->LabelTypeStr->text(), QStringLiteral("Digita una stringa:"));
+  QCOMPARE(form->LabelTypeStr->geometry().right() + 1, form->EditSearch->x() - 2);
+  QCOMPARE(form->LabelTypeStr->y(), form->EditSearch->y() + 4);
+  QCOMPARE(form->BtnSearch->text(), QStringLiteral("Cerca"));
+  QCOMPARE(form->BtnSearchAgain->text(), QStringLiteral("Cerca Ancora"));
+  QVERIFY(!form->BtnSearchAgain->isEnabled());
+  QCOMPARE(form->FoundRecord, -1);
+  QVERIFY(form->SearchDialog == nullptr);
+  // The background picture is the menu's.
+  QCOMPARE(form->Image1->picture().toImage(), FormMenu->Image1->picture().toImage());
+}
+
+// The current directory plays no part: a table of the same name there is ignored.
+void ArchiveFormTest::tableComesFromTheExecutablesFolder() {
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(Reviews(2)));
+  QTemporaryDir elsewhere;
+  QVERIFY(elsewhere.isValid());
+  QFile decoy(elsewhere.filePath("reviews.dbf"));
+  QVERIFY(decoy.open(QIODevice::WriteOnly));
+  const std::string decoyBytes = DbfBytes({kReviewFields, {{"Decoy"}}});
+  decoy.write(decoyBytes.data(), static_cast<qint64>(decoyBytes.size()));
+  decoy.close();
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(elsewhere.path()));
+  MessageLog messages;
+  TFormReviews form;
+  QDir::setCurrent(previous);
+
+  QCOMPARE(QString::fromStdString(form.Table.FileName()), table.Path());
+  QCOMPARE(FieldTextOf(form, "DBText1"), QStringLiteral("Review 1"));
+  QVERIFY(messages.Messages().empty());
+}
+
+void ArchiveFormTest::tableThatFailsToOpenLeavesTheWindowUsable_data() {
+  QTest::addColumn<bool>("missing");
+  QTest::newRow("missing file") << true;
+  QTest::newRow("malformed file") << false;
+}
+
+// The error is reported at creation, the set-up stops after opening, and
+// every later move or search reports an error and leaves the window usable.
+void ArchiveFormTest::tableThatFailsToOpenLeavesTheWindowUsable() {
+  QFETCH(bool, missing);
+  std::unique_ptr<FileBesideExecutable> file;
+  if (!missing) file = std::make_unique<FileBesideExecutable>("reviews.dbf", std::string(40, 'x'));
+  MessageLog messages;
+  TFormReviews form;
+
+  QCOMPARE(messages.Messages().size(), 1u);
+  QCOMPARE(messages.Messages()[0].kind, ui::MessageKind::Error);
+  if (missing) {
+    QCOMPARE(messages.Texts()[0],
+             QStringLiteral("Cannot open file %1.").arg(browse::test::ExecutableFolder() + "/reviews.dbf"));
+  }
+  QVERIFY(!form.Table.Active());
+  // Steps after the open were not carried out.
+  QCOMPARE(form.Heading->text(), QStringLiteral("Reviews Database"));
+  QCOMPARE(form.LabMenu->text(), QStringLiteral("Main Menu"));
+  QCOMPARE(form.BtnSearch->text(), QStringLiteral("Search"));
+  QVERIFY(form.BtnSearchAgain->isEnabled());
+  QCOMPARE(FieldTextOf(form, "DBText1"), QString());
+  for (int button = 0; button < ui::DBNavigator::kButtonCount; ++button) {
+    QVERIFY(!form.Navigator->ButtonEnabled(ui::DBNavigator::Button(button)));
+  }
+
+  ShowActive(form);
+  const std::function<void()> attempts[] = {
+      [&] {
+        form.Navigator->setFocus();
+        QTest::keyClick(form.Navigator, Qt::Key_Right);
+      },
+      [&] {
+        form.EditSearch->setText("Review");
+        QTest::mouseClick(form.BtnSearch, Qt::LeftButton);
+      },
+      [&] { QTest::mouseClick(form.BtnSearchAgain, Qt::LeftButton); },
+      [&] {
+        form.EditSearch->setFocus();
+        QTest::keyClick(form.EditSearch, Qt::Key_Return, Qt::ControlModifier);
+      },
+      [&] {
+        form.LabSearchClick();
+        QVERIFY(form.SearchDialog != nullptr);
+        form.SearchDialog->EditSearch->setEditText("Review");
+        form.SearchDialog->BtnSearchClick();
+      },
+  };
+  for (const auto& attempt : attempts) {
+    messages.Clear();
+    attempt();
+    QCOMPARE(messages.Messages().size(), 1u);
+    QCOMPARE(messages.Messages()[0].kind, ui::MessageKind::Error);
+    QVERIFY(!form.Table.ControlsDisabled());
+    QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+  QCOMPARE(messages.Texts()[0].isEmpty(), false);
+  QVERIFY(form.isVisible());
+}
+
+// --- search -------------------------------------------------------------------------
+
+void ArchiveFormTest::searchStartsAtRecordOneAndAgainResumesAfterTheLastMatch() {
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(Reviews(9, {3, 7})));
+  TFormReviews form;
+  form.Table.Last();
+  QCOMPARE(form.Table.RecordNumber(), 9);
+  form.EditSearch->setText("ZELDORIA");
+
+  MessageLog messages;
+  form.BtnSearchClick();
+  QCOMPARE(form.Table.RecordNumber(), 3);
+  QCOMPARE(FieldTextOf(form, "DBText1"), QStringLiteral("Review 3"));
+  QCOMPARE(form.FoundRecord, 3);
+  QVERIFY(form.BtnSearchAgain->isEnabled());
+
+  // Search Again resumes after the last match, not after the record shown.
+  form.Table.FirstThenMoveBy(7);
+  QCOMPARE(form.Table.RecordNumber(), 8);
+  form.BtnSearchAgainClick();
+  QCOMPARE(form.Table.RecordNumber(), 7);
+  QCOMPARE(form.FoundRecord, 7);
+  QVERIFY(messages.Messages().empty());
+
+  // Nothing further: back to the record shown when Search Again was pressed,
+  // which stays on screen while the message is open.
+  form.Table.FirstThenMoveBy(4);
+  QString shownDuringMessage;
+  bool hourglassDuringMessage = true;
+  MessageLog whileOpen([&](const ui::MessageRequest&) {
+    shownDuringMessage = FieldTextOf(form, "DBText1");
+    hourglassDuringMessage = QApplication::overrideCursor() != nullptr;
+  });
+  form.BtnSearchAgainClick();
+  QCOMPARE(whileOpen.Texts(), QStringList{kNoOtherRecordFound});
+  QCOMPARE(whileOpen.Messages()[0].kind, ui::MessageKind::Information);
+  QCOMPARE(whileOpen.Messages()[0].caption, QStringLiteral("Information"));
+  QCOMPARE(shownDuringMessage, QStringLiteral("Review 5"));
+  QVERIFY(!hourglassDuringMessage);
+  QCOMPARE(form.Table.RecordNumber(), 5);
+  QCOMPARE(FieldTextOf(form, "DBText1"), QStringLiteral("Review 5"));
+  QCOMPARE(form.FoundRecord, -1);
+  QVERIFY(!form.BtnSearchAgain->isEnabled());
+  QVERIFY(!form.Table.ControlsDisabled());
+}
+
+void ArchiveFormTest::failedSearchGoesBackToTheRecordShown_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("word in no record") << QStringLiteral("kyrandor");
+  // The record holds "?"; a character the code page cannot hold must not
+  // become one.
+  QTest::newRow("character outside the code page") << QStringLiteral("\u0141");
+}
+
+void ArchiveFormTest::failedSearchGoesBackToTheRecordShown() {
+  QFETCH(QString, typed);
+  TableSpec reviews = Reviews(9, {2});
+  reviews.records[6][0] = "Review ?";
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(reviews));
+  TFormReviews form;
+  form.EditSearch->setText("zeldoria");
+  form.BtnSearchClick();
+  QCOMPARE(form.FoundRecord, 2);
+  form.Table.FirstThenMoveBy(4);
+
+  MessageLog messages;
+  form.EditSearch->setText(typed);
+  form.BtnSearchClick();
+  QCOMPARE(messages.Texts(), QStringList{kNoRecordFound});
+  QCOMPARE(form.Table.RecordNumber(), 5);
+  QCOMPARE(FieldTextOf(form, "DBText1"), QStringLiteral("Review 5"));
+  QCOMPARE(form.FoundRecord, -1);
+  QVERIFY(!form.BtnSearchAgain->isEnabled());
+}
+
+void ArchiveFormTest::emptySearchTextIsIgnoredButSearchAgainReportsIt() {
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(Reviews(5, {2})));
+  TFormReviews form;
+  form.EditSearch->setText("zeldoria");
+  form.BtnSearchClick();
+  form.Table.Next();
+
+  MessageLog messages;
+  form.EditSearch->clear();
+  form.BtnSearchClick();
+  QVERIFY(messages.Messages().empty());
+  QCOMPARE(form.Table.RecordNumber(), 3);
+  QCOMPARE(form.FoundRecord, 2);
+  QVERIFY(form.BtnSearchAgain->isEnabled());
+
+  form.BtnSearchAgainClick();
+  QCOMPARE(messages.Texts(), QStringList{kNoOtherRecordFound});
+  QCOMPARE(form.Table.RecordNumber(), 3);
+  QVERIFY(!form.BtnSearchAgain->isEnabled());
+}
+
+void ArchiveFormTest::searchOnAnEmptyTable() {
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(Reviews(0)));
+  TFormReviews form;
+  for (int button = 0; button < ui::DBNavigator::kButtonCount; ++button) {
+    QVERIFY(!form.Navigator->ButtonEnabled(ui::DBNavigator::Button(button)));
+  }
+  MessageLog messages;
+  form.EditSearch->setText("zeldoria");
+  form.BtnSearchClick();
+  QCOMPARE(messages.Texts(), QStringList{kNoRecordFound});
+  QCOMPARE(form.Table.RecordNumber(), 0);
+  QVERIFY(form.Table.Eof() && form.Table.Bof());
+  QCOMPARE(FieldTextOf(form, "DBText1"), QString());
+}
+
+// A stored date that gives no date makes the walk fail on record 4: the error
+// is reported, the controls and the cursor come back, and FoundRecord and
+// Search Again keep what the last successful search gave them.
+void ArchiveFormTest::errorWhileSearchingRestoresControlsAndKeepsTheSearchState() {
+  TableSpec reviews = Reviews(9, {2, 7});
+  reviews.fields.push_back({"REV_DATE", 'D', 8});
+  for (auto& record : reviews.records) record.push_back("20030119");
+  reviews.records[3].back() = "20031399";
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(reviews));
+  TFormReviews form;
+  form.EditSearch->setText("Review 1");
+  form.BtnSearchClick();
+  QCOMPARE(form.FoundRecord, 1);
+
+  MessageLog messages;
+  form.EditSearch->setText("Review 5");
+  form.BtnSearch->click();  // as the button runs it: an error goes to the standard report
+  QCOMPARE(messages.Messages().size(), 1u);
+  QCOMPARE(messages.Messages()[0].kind, ui::MessageKind::Error);
+  QCOMPARE(messages.Texts()[0], QStringLiteral("Invalid argument to date encode."));
+  QCOMPARE(form.FoundRecord, 1);
+  QVERIFY(form.BtnSearchAgain->isEnabled());
+  QVERIFY(!form.Table.ControlsDisabled());
+  QCOMPARE(ui::CurrentScreenCursor(), ui::ScreenCursor::Default);
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+  // The cursor stays where the walk stopped, and the display shows it.
+  QCOMPARE(form.Table.RecordNumber(), 4);
+  QCOMPARE(FieldTextOf(form, "DBText1"), QStringLiteral("Review 4"));
+}
+
+// --- keys ---------------------------------------------------------------------------
+
+void ArchiveFormTest::enterKeysInTheSearchBox_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("shift");
+  QTest::addColumn<bool>("againEnabledBefore");
+  QTest::addColumn<int>("expectedRecord");
+  QTest::addColumn<bool>("expectedAgainEnabled");
+  // Search finds record 3 and enables Search Again; Search Again finds 7
+  // (after an earlier match at 3) and leaves the button as it was.
+  const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier,
+            alt = Qt::AltModifier;
+  QTest::newRow("Enter") << int(Qt::Key_Return) << none << true << 3 << true;
+  QTest::newRow("Ctrl+Enter, Search Again enabled") << int(Qt::Key_Return) << ctrl << true << 7 << true;
+  QTest::newRow("Ctrl+Enter, Search Again disabled") << int(Qt::Key_Return) << ctrl << false << 3 << true;
+  QTest::newRow("Ctrl+Shift+Enter") << int(Qt::Key_Return) << (ctrl | shift) << true << 3 << true;
+  QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << shift << true << 3 << true;
+  QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << alt << true << 3 << true;
+  QTest::newRow("keypad Ctrl+Enter") << int(Qt::Key_Enter) << int(ctrl | Qt::KeypadModifier) << true << 7 << true;
+}
+
+void ArchiveFormTest::enterKeysInTheSearchBox() {
+  QFETCH(int, key);
+  QFETCH(int, shift);
+  QFETCH(bool, againEnabledBefore);
+  QFETCH(int, expectedRecord);
+  QFETCH(bool, expectedAgainEnabled);
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(Reviews(9, {3, 7})));
+  TFormReviews form;
+  ShowActive(form);
+  form.EditSearch->setText("zeldoria");
+  if (againEnabledBefore) {
+    form.BtnSearchClick();
+    QCOMPARE(form.FoundRecord, 3);
+  }
+  form.Table.First();
+
+  MessageLog messages;
+  form.EditSearch->setFocus();
+  QTest::keyClick(form.EditSearch, Qt::Key(key), Qt::KeyboardModifiers(shift));
+  QCOMPARE(form.Table.RecordNumber(), expectedRecord);
+  QCOMPARE(form.BtnSearchAgain->isEnabled(), expectedAgainEnabled);
+  QVERIFY(messages.Messages().empty());
+  QCOMPARE(form.EditSearch->text(), QStringLiteral("zeldoria"));
+}
+
+void ArchiveFormTest::recordKeysDependOnTheFocusedControl_data() {
+  QTest::addColumn<QString>("focused");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("shift");
+  QTest::addColumn<int>("expectedRecord");  // from record 5 of 9
+  QTest::addColumn<QString>("expectedFocus");
+  const struct {
+    const char* focused;
+    const char* keyName;
+    int key;
+    int shift;
+    int record;
+    const char* focusAfter;
+  } rows[] = {
+      // The navigator and a memo take the keys after the window moved the record.
+      {"ReviewsNavigator", "Left", Qt::Key_Left, 0, 4, "ReviewsNavigator"},
+      {"ReviewsNavigator", "Right", Qt::Key_Right, 0, 6, "ReviewsNavigator"},
+      {"ReviewsNavigator", "Ctrl+Right", Qt::Key_Right, Qt::ControlModifier, 6, "ReviewsNavigator"},
+      {"ReviewsNavigator", "Home", Qt::Key_Home, 0, 1, "ReviewsNavigator"},
+      {"ReviewsNavigator", "End", Qt::Key_End, 0, 9, "ReviewsNavigator"},
+      {"ReviewsNavigator", "Up", Qt::Key_Up, 0, 5, "ReviewsNavigator"},
+      {"ReviewsNavigator", "Down", Qt::Key_Down, 0, 5, "ReviewsNavigator"},
+      {"DBMemo2", "Left", Qt::Key_Left, 0, 4, "DBMemo2"},
+      {"DBMemo2", "Right", Qt::Key_Right, 0, 6, "DBMemo2"},
+      {"DBMemo2", "Home", Qt::Key_Home, 0, 1, "DBMemo2"},
+      {"DBMemo2", "End", Qt::Key_End, 0, 9, "DBMemo2"},
+      {"DBMemo2", "Down", Qt::Key_Down, 0, 5, "DBMemo2"},
+      // The edit box keeps every key to itself.
+      {"EditSearch", "Left", Qt::Key_Left, 0, 5, "EditSearch"},
+      {"EditSearch", "Right", Qt::Key_Right, 0, 5, "EditSearch"},
+      {"EditSearch", "Home", Qt::Key_Home, 0, 5, "EditSearch"},
+      {"EditSearch", "End", Qt::Key_End, 0, 5, "EditSearch"},
+      // On a button the arrows move the focus; Home and End move the record.
+      {"BtnSearch", "Left", Qt::Key_Left, 0, 5, "EditSearch"},
+      {"BtnSearch", "Right", Qt::Key_Right, 0, 5, "BtnSearchAgain"},
+      {"BtnSearch", "Up", Qt::Key_Up, 0, 5, "EditSearch"},
+      {"BtnSearch", "Down", Qt::Key_Down, 0, 5, "BtnSearchAgain"},
+      {"BtnSearch", "Home", Qt::Key_Home, 0, 1, "BtnSearch"},
+      {"BtnSearch", "End", Qt::Key_End, 0, 9, "BtnSearch"},
+  };
+  for (const auto& row : rows) {
+    QTest::addRow("%s %s", row.focused, row.keyName)
+        << QString::fromLatin1(row.focused) << row.key << row.shift << row.record
+        << QString::fromLatin1(row.focusAfter);
+  }
+}
+
+void ArchiveFormTest::recordKeysDependOnTheFocusedControl() {
+  QFETCH(QString, focused);
+  QFETCH(int, key);
+  QFETCH(int, shift);
+  QFETCH(int, expectedRecord);
+  QFETCH(QString, expectedFocus);
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(Reviews(9)));
+  TFormReviews form;
+  ShowActive(form);
+  // Both buttons enabled, so focus can move between them.
+  form.BtnSearchAgain->setEnabled(true);
+  form.EditSearch->setText("abc");
+  form.Table.FirstThenMoveBy(4);
+  QWidget* target = form.Control<QWidget>(focused.toLatin1().constData());
+  target->setFocus();
+  QCOMPARE(form.focusWidget(), target);
+  const int navigatorButton = form.Navigator->FocusedButton();
+  const int editCaret = form.EditSearch->cursorPosition();
+
+  MessageLog messages;
+  QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(shift));
+  QCOMPARE(form.Table.RecordNumber(), expectedRecord);
+  QCOMPARE(form.focusWidget()->objectName(), expectedFocus);
+  QVERIFY(messages.Messages().empty());
+  // The key was not used up: the focused control got it too.
+  if (focused == "ReviewsNavigator" && key == Qt::Key_Right) {
+    QCOMPARE(form.Navigator->FocusedButton(), navigatorButton + 1);
+  }
+  if (focused == "EditSearch" && key == Qt::Key_Home) QCOMPARE(form.EditSearch->cursorPosition(), 0);
+  if (focused == "EditSearch" && key == Qt::Key_Left) {
+    QCOMPARE(form.EditSearch->cursorPosition(), editCaret - 1);
+  }
+}
+
+// --- closing and the search dialog ----------------------------------------------------
+
+void ArchiveFormTest::closingHidesWindowAndDialogAndKeepsEverything() {
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(Reviews(9, {3, 7})));
+  TFormReviews form;
+  ShowActive(form);
+  form.EditSearch->setText("zeldoria");
+  form.BtnSearchClick();
+  form.Table.Next();
+  form.LabSearchClick();
+  TFormRicerca* dialog = form.SearchDialog;
+  QVERIFY(dialog != nullptr && dialog->isVisible());
+
+  QTest::mouseClick(form.LabClose, Qt::LeftButton);
+  QVERIFY(!form.isVisible());
+  QVERIFY(!dialog->isVisible());
+
+  form.show();
+  QVERIFY(!dialog->isVisible());
+  QCOMPARE(form.Table.RecordNumber(), 4);
+  QCOMPARE(FieldTextOf(form, "DBText1"), QStringLiteral("Review 4"));
+  QCOMPARE(form.FoundRecord, 3);
+  QVERIFY(form.BtnSearchAgain->isEnabled());
+  QCOMPARE(form.EditSearch->text(), QStringLiteral("zeldoria"));
+
+  QTest::mouseClick(form.LabSearch, Qt::LeftButton);
+  QCOMPARE(form.SearchDialog, dialog);
+  QVERIFY(dialog->isVisible());
+}
+
+void ArchiveFormTest::eachWindowOpensItsOwnDialog_data() {
+  QTest::addColumn<int>("window");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("listField");
+  QTest::addColumn<QString>("section");
+  QTest::newRow("reviews") << 0 << "Ricerca Recensioni" << "TITLE" << "SearchReview";
+  QTest::newRow("demos") << 1 << "Ricerca Demo" << "TITLE" << "SearchDemo";
+  QTest::newRow("patches") << 2 << "Ricerca patch" << "TITLE" << "SearchPatches";
+  QTest::newRow("company") << 3 << "Ricerca Software House" << "CONAME" << "SearchCompany";
+}
+
+void ArchiveFormTest::eachWindowOpensItsOwnDialog() {
+  QFETCH(int, window);
+  QFETCH(QString, caption);
+  QFETCH(QString, listField);
+  QFETCH(QString, section);
+  // A second window alongside, with a dialog of its own.
+  const int other = (window + 1) % 4;
+  const FileBesideExecutable table(kWindows[window].file, OneRecordTable(listField.toStdString()));
+  const FileBesideExecutable otherTable(kWindows[other].file, OneRecordTable("TITLE"));
+  std::unique_ptr<TArchiveForm> form(kWindows[window].make());
+  std::unique_ptr<TArchiveForm> otherForm(kWindows[other].make());
+
+  form->LabSearchClick();
+  otherForm->LabSearchClick();
+  TFormRicerca* dialog = form->SearchDialog;
+  QVERIFY(dialog != nullptr && dialog != otherForm->SearchDialog);
+  QCOMPARE(dialog->windowTitle(), caption);
+  QCOMPARE(dialog->ListField, listField);
+  QCOMPARE(dialog->PlacementInfo->IniSection(), section);
+  QCOMPARE(dialog->Table, &form->Table);
+  QVERIFY(dialog->isVisible() && form->SearchDialog->isWindow());
+
+  form->LabSearchClick();
+  QCOMPARE(form->SearchDialog, dialog);
+}
+
+void ArchiveFormTest::hoverHighlightsTheEntryUnderTheMouse_data() {
+  QTest::addColumn<int>("window");
+  QTest::addColumn<bool>("pictureTurnsWhite");
+  QTest::newRow("reviews") << 0 << true;
+  QTest::newRow("demos") << 1 << true;
+  QTest::newRow("patches") << 2 << false;
+  QTest::newRow("company") << 3 << true;
+}
+
+void ArchiveFormTest::hoverHighlightsTheEntryUnderTheMouse() {
+  QFETCH(int, window);
+  QFETCH(bool, pictureTurnsWhite);
+  const FileBesideExecutable table(kWindows[window].file, OneRecordTable("TITLE"));
+  std::unique_ptr<TArchiveForm> form(kWindows[window].make());
+  const QColor red(255, 0, 0), white(255, 255, 255);
+
+  MoveMouseOver(form->LabMenu);
+  QCOMPARE(form->LabMenu->textColor(), red);
+  QCOMPARE(form->LabSearch->textColor(), white);
+  MoveMouseOver(form->LabClose);
+  QCOMPARE(form->LabMenu->textColor(), white);
+  QCOMPARE(form->LabClose->textColor(), red);
+  MoveMouseOver(form->Image1);
+  QCOMPARE(form->LabClose->textColor(), pictureTurnsWhite ? white : red);
+  QCOMPARE(form->LabMenu->textColor(), white);
+}
+
+QTEST_MAIN(ArchiveFormTest)
+#include "archive_form_test.moc"
