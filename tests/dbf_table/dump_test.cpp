@@ -196,6 +196,7 @@ TEST(DumpCorpus, EveryFileDumpsOrIsRefused) {
   for (const std::string& file : files) {
     const DumpRun run = Dump({"--format", "json", file});
     ASSERT_NE(run.status, -1) << file << " killed the tool";
+    EXPECT_TRUE(run.status == 0 || run.status == 2) << file << ": status " << run.status;
     if (run.status == 2 && run.out.empty()) {
       EXPECT_FALSE(run.err.empty()) << file << ": refused without a message";
     } else if (!run.out.empty()) {
