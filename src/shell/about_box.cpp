@@ -1,15 +1,14 @@
 #include "shell/about_box.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include "ui/bevel.h"
 #include "ui/fonts.h"
 #include "ui/gradient_caption.h"
+#include "ui/screen_centre.h"
 
 TAboutBox* AboutBox = nullptr;
 
@@ -91,9 +90,7 @@ void TAboutBox::CreateControls(QWidget* client) {
 int TAboutBox::ShowModal() {
   if (!shownBefore_) {
     shownBefore_ = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      move(screen->availableGeometry().center() - rect().center());
-    }
+    ui::CentreOnScreen(this);
   }
   // Later shows keep the place the box had when it was last closed.
   return exec();

@@ -1,8 +1,6 @@
 #include "shell/form_menu.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTextEdit>
 #include <string_view>
 
@@ -17,6 +15,7 @@
 #include "ui/error_report.h"
 #include "ui/fonts.h"
 #include "ui/picture_box.h"
+#include "ui/screen_centre.h"
 #include "ui/window_activation.h"
 
 TFormMenu* FormMenu = nullptr;
@@ -73,10 +72,6 @@ TFormMenu::TFormMenu() {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientSize);
-  // Centred at every start: the menu's place is never remembered.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
   CreateControls();
   ConnectEvents();
   ui::Guarded([this] { FormCreate(); });
@@ -86,31 +81,44 @@ TFormMenu::~TFormMenu() {
   if (FormMenu == this) FormMenu = nullptr;
 }
 
+// Centred at every start, frame included: the menu's place is never remembered.
+void TFormMenu::showEvent(QShowEvent* event) {
+  if (!centred_) {
+    centred_ = true;
+    ui::CentreOnScreen(this);
+  }
+  QWidget::showEvent(event);
+}
+
 void TFormMenu::CreateControls() {
   Image1 = new ui::PictureBox(QPoint(0, 0), this);
+  Image1->setObjectName(QStringLiteral("Image1"));
   Image1->SetPicture(QPixmap(QStringLiteral(":/pictures/background.png")));
 
   // The design texts are replaced by FormCreate.
   struct EntryDesign {
     ui::EntryLabel* TFormMenu::*label;
+    const char* name;
     const char* designText;
     QRect geometry;
   };
   static constexpr EntryDesign kEntries[] = {
-      {&TFormMenu::LabReviews, "Reviews Database", {8, 72, 66, 36}},
-      {&TFormMenu::LabCompany, "Company Database", {8, 240, 66, 36}},
-      {&TFormMenu::LabDemos, "Demos Database", {8, 128, 66, 36}},
-      {&TFormMenu::LabAbout, "About", {21, 328, 41, 18}},
-      {&TFormMenu::LabPatches, "Patches Database", {8, 184, 66, 36}},
-      {&TFormMenu::LabExit, "Exit", {28, 360, 27, 18}},
+      {&TFormMenu::LabReviews, "LabReviews", "Reviews Database", {8, 72, 66, 36}},
+      {&TFormMenu::LabCompany, "LabCompany", "Company Database", {8, 240, 66, 36}},
+      {&TFormMenu::LabDemos, "LabDemos", "Demos Database", {8, 128, 66, 36}},
+      {&TFormMenu::LabAbout, "LabAbout", "About", {21, 328, 41, 18}},
+      {&TFormMenu::LabPatches, "LabPatches", "Patches Database", {8, 184, 66, 36}},
+      {&TFormMenu::LabExit, "LabExit", "Exit", {28, 360, 27, 18}},
   };
   for (const EntryDesign& entry : kEntries) {
-    this->*entry.label =
-        new ui::EntryLabel(QString::fromLatin1(entry.designText), entry.geometry, this);
+    auto* label = new ui::EntryLabel(QString::fromLatin1(entry.designText), entry.geometry, this);
+    label->setObjectName(QString::fromLatin1(entry.name));
+    this->*entry.label = label;
   }
 
   Label1 = MakeTextLabel(this, QStringLiteral("Quorvel CD Database"), QPoint(128, 72),
                          ui::DesignFont(ui::kArial, 23, ui::FontStyle::BoldItalic));
+  Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setAutoFillBackground(true);
   QPalette titlePalette = Label1->palette();
   titlePalette.setColor(QPalette::Window, Qt::white);
@@ -118,8 +126,10 @@ void TFormMenu::CreateControls() {
 
   LabelMainMenu = MakeTextLabel(this, QStringLiteral("Main Menu"), QPoint(441, 2),
                                 ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold));
+  LabelMainMenu->setObjectName(QStringLiteral("LabelMainMenu"));
 
   RichEdit1 = new QTextEdit(this);
+  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
   RichEdit1->setGeometry(127, 124, 473, 253);
   RichEdit1->setFrameShape(QFrame::NoFrame);
   RichEdit1->setFont(ui::DesignFont(ui::kArial, 17));

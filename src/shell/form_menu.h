@@ -42,9 +42,14 @@ class TFormMenu : public QWidget {
   void LabAboutClick();
   void LabExitClick();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void CreateControls();
   void ConnectEvents();
+
+  bool centred_ = false;
 };
 
 // The one instance, created first at start-up; null before and after.

@@ -5,8 +5,10 @@
 
 namespace shell {
 
-void SetSideBarCaption(ui::EntryLabel* label, int id) {
-  label->SetTextAutoSized(LoadText(id));
+void SetSideBarCaption(ui::EntryLabel* label, int id) { SetSideBarText(label, LoadText(id)); }
+
+void SetSideBarText(ui::EntryLabel* label, const QString& text) {
+  label->SetTextAutoSized(text);
   label->move(SideBarLeft(label->width()), label->y());
 }
 

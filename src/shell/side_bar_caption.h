@@ -2,6 +2,8 @@
 // and is centred in the 80-pixel side bar at the window's left edge.
 #pragma once
 
+#include <QString>
+
 namespace ui {
 class EntryLabel;
 }
@@ -18,5 +20,8 @@ constexpr int SideBarLeft(int width) { return (kSideBarWidth - width) / 2; }
 // Loads text `id` into the entry, which sizes itself to it (Top unchanged),
 // and centres the entry in the side bar.
 void SetSideBarCaption(ui::EntryLabel* label, int id);
+
+// The same with a text at hand.
+void SetSideBarText(ui::EntryLabel* label, const QString& text);
 
 }  // namespace shell

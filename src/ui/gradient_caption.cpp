@@ -100,9 +100,12 @@ void GradientCaption::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-void GradientCaption::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange) update();
-  QWidget::changeEvent(event);
+// The window passes its activation and deactivation on to its children.
+bool GradientCaption::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+    update();
+  }
+  return QWidget::event(event);
 }
 
 }  // namespace ui

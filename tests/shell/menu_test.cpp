@@ -1,0 +1,229 @@
+// The main menu: its layout and texts, the hover rule of the side-bar
+// entries, and the entries that show the archive windows.
+#include <QLabel>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "browse/archive_windows.h"
+#include "message_recorder.h"
+#include "shell/application.h"
+#include "shell/form_menu.h"
+#include "shell/texts.h"
+#include "ui/entry_label.h"
+#include "ui/picture_box.h"
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+}  // namespace
+
+class MenuTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    shell::PrepareApplication();
+    windows_ = std::make_unique<shell::WindowSet>(shell::StartupWindows());
+    FormMenu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
+  }
+  void cleanupTestCase() { windows_.reset(); }
+
+  void window() {
+    QCOMPARE(FormMenu->windowTitle(), QStringLiteral("Quorvel DISC"));
+    QCOMPARE(FormMenu->size(), QSize(632, 449));
+    QCOMPARE(FormMenu->minimumSize(), FormMenu->maximumSize());
+    QVERIFY(!(FormMenu->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(FormMenu->windowFlags() & Qt::WindowMinimizeButtonHint);
+    // Centred on the screen.
+    const QRect screen = FormMenu->screen()->availableGeometry();
+    QVERIFY(std::abs(FormMenu->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(std::abs(FormMenu->frameGeometry().center().y() - screen.center().y()) <= 1);
+  }
+
+  void backgroundPicture() {
+    // The resource is a palette picture of 16 colours at most.
+    const QImage stored(QStringLiteral(":/pictures/background.png"));
+    QVERIFY(stored.colorCount() > 0 && stored.colorCount() <= 16);
+    const QImage picture = FormMenu->Image1->picture().toImage();
+    QCOMPARE(picture.size(), QSize(632, 449));
+    QCOMPARE(FormMenu->Image1->geometry(), QRect(0, 0, 632, 449));
+    // The side bar is black from x 0 to 79 and y 56 to 394; the content
+    // area is white from x 96 and y 33 to the right and bottom edges.
+    for (const QPoint p : {QPoint(0, 56), QPoint(79, 56), QPoint(0, 394), QPoint(79, 394)}) {
+      QCOMPARE(picture.pixelColor(p), QColor(Qt::black));
+    }
+    for (const QPoint p : {QPoint(96, 33), QPoint(631, 33), QPoint(96, 448), QPoint(631, 448)}) {
+      QCOMPARE(picture.pixelColor(p), QColor(Qt::white));
+    }
+    QCOMPARE(picture.pixelColor(40, 55), kRed);   // the frame above the side bar
+    QCOMPARE(picture.pixelColor(300, 5), kRed);   // the top band
+    QCOMPARE(picture.pixelColor(300, 20), QColor(Qt::black));  // the stripe under it
+  }
+
+  // Side-bar entries: their texts, top to bottom, centred in the side bar.
+  void sideBarEntries_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("textId");
+    QTest::newRow("LabReviews") << "LabReviews" << 72 << 2002;
+    QTest::newRow("LabDemos") << "LabDemos" << 128 << 2003;
+    QTest::newRow("LabPatches") << "LabPatches" << 184 << 2004;
+    QTest::newRow("LabCompany") << "LabCompany" << 240 << 2005;
+    QTest::newRow("LabAbout") << "LabAbout" << 328 << 2006;
+    QTest::newRow("LabExit") << "LabExit" << 360 << 2007;
+  }
+  void sideBarEntries() {
+    QFETCH(QString, entry);
+    QFETCH(int, top);
+    QFETCH(int, textId);
+    const ui::EntryLabel* label = Entry(entry);
+    QCOMPARE(label->text(), shell::LoadText(textId));
+    QCOMPARE(label->y(), top);
+    QCOMPARE(label->x(), (80 - label->width()) / 2);
+    QVERIFY(label->width() > 0 && label->height() >= 17);
+  }
+
+  void titleHeadingAndWelcomeText() {
+    QCOMPARE(FormMenu->Label1->text(), QStringLiteral("Quorvel CD Database"));
+    QCOMPARE(FormMenu->Label1->pos(), QPoint(128, 72));
+    QVERIFY(FormMenu->Label1->font().bold() && FormMenu->Label1->font().italic());
+    QCOMPARE(FormMenu->Label1->font().pixelSize(), 23);
+
+    QCOMPARE(FormMenu->LabelMainMenu->text(), QStringLiteral("Menu Principale"));
+    QCOMPARE(FormMenu->LabelMainMenu->pos(), QPoint(441, 2));
+    QCOMPARE(FormMenu->LabelMainMenu->font().pixelSize(), 15);
+
+    const QTextEdit* text = FormMenu->RichEdit1;
+    QCOMPARE(text->geometry(), QRect(127, 124, 473, 253));
+    QVERIFY(!text->isEnabled());
+    QVERIFY(text->isReadOnly());
+    QCOMPARE(text->font().pixelSize(), 17);
+    QCOMPARE(text->toPlainText().split(QLatin1Char('\n')),
+             (QStringList{
+                 "Benvenuti nel database di Quorvel!",
+                 "È qui che troverete tutte le informazioni possibili sulla vostra ",
+                 "rivista preferita:",
+                 "l'indice completo delle Recensioni, che include tutte le recensioni ",
+                 "apparse su Quorvel;",
+                 "l'archivio dei Demo, con tutti i demo inclusi nei CD; ",
+                 "l'archivio delle patch, che vi aiuterà a trovare tutte le patch da noi ",
+                 "pubblicate, nel caso vi trovaste a che fare con un gioco non più ",
+                 "tanto nuovo; ",
+                 "infine, l'archivio delle software house, che vi rivelerà ciò che ",
+                 "volete sapere delle compagnie che realizzano e pubblicano i ",
+                 "giochi per PC.",
+             }));
+    // Disabled, yet drawn in the window-text colour, not greyed.
+    QCOMPARE(text->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::black));
+  }
+
+  // The entry under the mouse is red and all others white; the title, the
+  // heading and the welcome text leave the colours as they are; the
+  // background picture turns them all white.
+  void hoverRule() {
+    MoveTo(CentreOf(FormMenu->LabReviews));
+    QCOMPARE(Colours(), (QList<QColor>{kRed, kWhite, kWhite, kWhite, kWhite, kWhite}));
+    MoveTo(CentreOf(FormMenu->LabDemos));
+    QCOMPARE(Colours(), (QList<QColor>{kWhite, kRed, kWhite, kWhite, kWhite, kWhite}));
+    for (const QWidget* keeps : std::initializer_list<const QWidget*>{
+             FormMenu->Label1, FormMenu->LabelMainMenu, FormMenu->RichEdit1}) {
+      MoveTo(CentreOf(keeps));
+      QCOMPARE(Colours(), (QList<QColor>{kWhite, kRed, kWhite, kWhite, kWhite, kWhite}));
+    }
+    MoveTo(CentreOf(FormMenu->LabExit));
+    QCOMPARE(Colours(), (QList<QColor>{kWhite, kWhite, kWhite, kWhite, kWhite, kRed}));
+    MoveTo(QPoint(300, 420));  // the white area below the welcome text
+    QCOMPARE(Colours(), (QList<QColor>(6, kWhite)));
+    MoveTo(QPoint(40, 300));   // the side bar between two entries
+    QCOMPARE(Colours(), (QList<QColor>(6, kWhite)));
+  }
+
+  // The entry is drawn in its colour: white text, red under the mouse.
+  void hoverColourIsPainted() {
+    MoveTo(CentreOf(FormMenu->LabAbout));
+    QVERIFY(Holds(FormMenu->LabAbout->grab().toImage(), kRed));
+    QVERIFY(!Holds(FormMenu->LabExit->grab().toImage(), kRed));
+    QVERIFY(Holds(FormMenu->LabExit->grab().toImage(), kWhite));
+  }
+
+  // An archive entry shows its window beside the menu and brings it to the
+  // front, restores it when minimised, and never makes a second one.
+  void archiveEntries_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("reviews") << "LabReviews" << "FormReviews";
+    QTest::newRow("demos") << "LabDemos" << "FormDemo";
+    QTest::newRow("patches") << "LabPatches" << "FormPatches";
+    QTest::newRow("software houses") << "LabCompany" << "FormCompany";
+  }
+  void archiveEntries() {
+    QFETCH(QString, entry);
+    QFETCH(QString, window);
+    MessageRecorder boxes;
+    QWidget* archive = ArchiveWindow(window);
+    const int topLevels = static_cast<int>(QApplication::topLevelWidgets().size());
+    QVERIFY(!archive->isVisible());
+
+    QTest::mouseClick(Entry(entry), Qt::LeftButton);
+    QVERIFY(archive->isVisible());
+    QVERIFY(FormMenu->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), archive);
+
+    archive->showMinimized();
+    QVERIFY(archive->isMinimized());
+    QTest::mouseClick(Entry(entry), Qt::LeftButton);
+    QVERIFY(!archive->isMinimized());
+    QVERIFY(archive->isVisible());
+    QCOMPARE(static_cast<int>(QApplication::topLevelWidgets().size()), topLevels);
+    QVERIFY(boxes.shown.isEmpty());
+    archive->hide();
+  }
+
+ private:
+  static ui::EntryLabel* Entry(const QString& name) {
+    return FormMenu->findChild<ui::EntryLabel*>(name);
+  }
+
+  static QWidget* ArchiveWindow(const QString& name) {
+    const QHash<QString, QWidget*> byName = {{"FormReviews", FormReviews},
+                                              {"FormDemo", FormDemo},
+                                              {"FormPatches", FormPatches},
+                                              {"FormCompany", FormCompany}};
+    return byName.value(name);
+  }
+
+  // Top to bottom: reviews, demos, patches, software houses, About, Exit.
+  static QList<QColor> Colours() {
+    QList<QColor> colours;
+    for (const ui::EntryLabel* e : {FormMenu->LabReviews, FormMenu->LabDemos, FormMenu->LabPatches,
+                                    FormMenu->LabCompany, FormMenu->LabAbout, FormMenu->LabExit}) {
+      colours << e->textColor();
+    }
+    return colours;
+  }
+
+  static QPoint CentreOf(const QWidget* w) { return w->geometry().center(); }
+
+  // A real mouse move through the window, as the window system delivers it.
+  static void MoveTo(const QPoint& inMenu) {
+    QTest::mouseMove(FormMenu->windowHandle(), inMenu);
+    QCoreApplication::processEvents();
+  }
+
+  static bool Holds(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, y) == colour) return true;
+      }
+    }
+    return false;
+  }
+
+  std::unique_ptr<shell::WindowSet> windows_;
+};
+
+QTEST_MAIN(MenuTest)
+#include "menu_test.moc"
