@@ -82,8 +82,11 @@ bool ReadDate(std::string_view bytes, const TDateFormat& format, std::string* ou
   const std::string_view raw = BeforeNul(bytes);
   const std::string_view digits = TrimControls(raw);
   if (digits.empty()) return Deliver(raw, out);  // a blank date reads as its blanks
-  const CivilDate date = EncodeDate(DatePart(Part(digits, 0, 4)), DatePart(Part(digits, 4, 2)),
-                                    DatePart(Part(digits, 6, 2)));
+  // Year, month, day, in this order: the first part that is no number is the one reported.
+  const int year = DatePart(Part(digits, 0, 4));
+  const int month = DatePart(Part(digits, 4, 2));
+  const int day = DatePart(Part(digits, 6, 2));
+  const CivilDate date = EncodeDate(year, month, day);
   std::string text;
   std::string& target = out ? *out : text;
   target.clear();

@@ -17,9 +17,6 @@ constexpr std::int32_t kRecordIdSize = 4;
 constexpr std::int32_t kMarkAfterId = 5;  // the mark's distance from the record id
 constexpr std::int32_t kBufferExtra = 6;  // bytes after the record area
 
-// The header's year byte: 0..50 are 2000..2050, 51..255 are 1951..2155.
-int HeaderYear(std::uint8_t stored) { return stored <= 50 ? 2000 + stored : 1900 + stored; }
-
 }  // namespace
 
 TMDBFTable::TMDBFTable() : access_(std::make_unique<TDBFAccess>()), about_(kAboutBanner) {
@@ -52,6 +49,10 @@ void TMDBFTable::ReportWarning(const std::string& text) {
   }
 }
 
+CivilDate TMDBFTable::HeaderDate(std::uint8_t year, std::uint8_t month, std::uint8_t day) {
+  return EncodeDate(year <= 50 ? 2000 + year : 1900 + year, month, day);
+}
+
 const TDBFField& TMDBFTable::DBFField(const TField& field) const {
   return structure_.FieldList->at(static_cast<std::size_t>(field.FieldNo() - 1));
 }
@@ -66,8 +67,7 @@ void TMDBFTable::OpenTable() {
   recordList_->NumberFromOne();
 
   lastUpdate_.clear();
-  dateFormat_.Format(EncodeDate(HeaderYear(structure_.Year), structure_.Month, structure_.Day),
-                     lastUpdate_);
+  dateFormat_.Format(HeaderDate(structure_.Year, structure_.Month, structure_.Day), lastUpdate_);
 
   lastRecordId_ = static_cast<std::int32_t>(recordList_->Count());
   currentIndex_ = -1;

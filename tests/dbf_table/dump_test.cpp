@@ -36,7 +36,19 @@ DumpRun Tool(const std::string& subcommand, const std::vector<std::string>& args
   return run;
 }
 
-DumpRun Dump(const std::vector<std::string>& args) { return Tool("dump", args); }
+// Runs dump, and again with --in-memory (through the table, as the browser
+// reads it): the two must print the same.
+DumpRun Dump(const std::vector<std::string>& args) {
+  const DumpRun streamed = Tool("dump", args);
+  std::vector<std::string> held = {"--in-memory"};
+  held.insert(held.end(), args.begin(), args.end());
+  const DumpRun table = Tool("dump", held);
+  const std::string context = args.empty() ? "no file" : args.back();
+  EXPECT_EQ(streamed.status, table.status) << context;
+  EXPECT_EQ(streamed.out, table.out) << context;
+  EXPECT_EQ(streamed.err, table.err) << context;
+  return streamed;
+}
 
 // `text` filled with blanks to `length` on the right, or on the left.
 std::string Left(const std::string& text, std::size_t length) {
@@ -163,6 +175,48 @@ TEST_F(DumpTest, RefusalsAndUsageErrors) {
   const DumpRun help = Dump({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--date-format"), std::string::npos);
+}
+
+// Files whose records the load reads by its own rules: the stream must find
+// exactly the same records.
+TEST_F(DumpTest, StreamingFindsTheRecordsALoadFinds) {
+  DbfSpec noEndByte = Sample();
+  noEndByte.endByte = false;
+  DbfSpec endByteInside = Sample();
+  endByteInside.records.insert(endByteInside.records.begin() + 1,
+                               "\x1a" + endByteInside.records[1].substr(1));
+  DbfSpec trailer = Sample();
+  trailer.trailer = std::string(50, 'x');
+  DbfSpec moreThanStated = Sample();
+  moreThanStated.numRecords = 1;
+  DbfSpec longerRecords = Sample();  // the header's record length exceeds the fields
+  longerRecords.recordLength = 40;
+  for (auto& r : longerRecords.records) r += "12";
+  DbfSpec shorterRecords = Sample();
+  shorterRecords.recordLength = 10;
+  shorterRecords.records = {" " + std::string(9, 'a'), " " + std::string(9, 'b')};
+  DbfSpec noRecordLength = Sample();
+  noRecordLength.recordLength = 0;
+  DbfSpec nulBytes = Sample();
+  nulBytes.records[0][3] = '\0';
+  nulBytes.records[1][16] = '\0';
+  DbfSpec noFields;
+  noFields.records = {" ", "*"};
+  const DbfSpec cases[] = {noEndByte, endByteInside, trailer, moreThanStated, longerRecords,
+                           shorterRecords, noRecordLength, nulBytes, noFields};
+  int i = 0;
+  for (const DbfSpec& spec : cases) {
+    const DumpRun run = Dump({"--format", "json", Write(spec, std::to_string(i++) + ".dbf")});
+    EXPECT_EQ(run.status, 0) << "case " << i << ": " << run.err;
+  }
+  // A big file crosses the stream's blocks.
+  DbfSpec big;
+  big.fields = {{"N", 'N', 7, 0}};
+  for (int n = 0; n < 700000; ++n) big.records.push_back(" " + Right(std::to_string(n), 7));
+  const DumpRun run = Dump({Write(big, "big.dbf")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 700001);
+  EXPECT_EQ(run.out.substr(run.out.size() - 8), "699999\r\n");
 }
 
 // check opens each file as the browser does: the header's date and the

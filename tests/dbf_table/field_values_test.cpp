@@ -68,6 +68,7 @@ TEST(FieldValues, StoredDatesThatAreNoDates) {
   };
   const Case cases[] = {
       {"1998    ", "'' is not a valid integer value"},
+      {"ab      ", "'ab' is not a valid integer value"},  // the year is read first
       {"1998AB19", "'AB' is not a valid integer value"},
       {"19981319", "Invalid argument to date encode"},
       {"19980230", "Invalid argument to date encode"},

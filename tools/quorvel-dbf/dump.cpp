@@ -12,14 +12,16 @@
 
 #include "cli_support.h"
 #include "dbf/cp1252.h"
+#include "dbf/field_values.h"
 #include "open_table.h"
+#include "record_stream.h"
 #include "subcommands.h"
 
 namespace quorvel_dbf {
 namespace {
 
 constexpr const char* kDumpUsage =
-    "Usage: quorvel-dbf dump [--format csv|json|tsv] [--date-format FMT] FILE\n"
+    "Usage: quorvel-dbf dump [--format csv|json|tsv] [--date-format FMT] [--in-memory] FILE\n"
     "Open FILE as the archive browser does and print the text of every field of\n"
     "every record, in record order, records flagged as deleted included. Texts\n"
     "are read as Windows-1252 and printed in UTF-8.\n\n"
@@ -32,6 +34,9 @@ constexpr const char* kDumpUsage =
     "                        written \\t, \\n, \\r or \\\\\n"
     "  --date-format FMT     how dates are written: letters d dd m mm mmm mmmm yy\n"
     "                        yyyy, anything else as it is (default yyyy-mm-dd)\n"
+    "  --in-memory           read the whole table into memory first, as the\n"
+    "                        browser does, instead of streaming the file; the\n"
+    "                        output is the same\n"
     "  --help                show this help\n\n"
     "A field whose text cannot be made (a stored date that is no date) is reported\n"
     "on standard error with its record number, and printed empty. On a terminal,\n"
@@ -176,10 +181,11 @@ class Output {
 // "dump: 120000 of 1000000 records" on a terminal's standard error.
 class Progress {
  public:
-  explicit Progress(std::int32_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
-  void Update(std::int32_t done) {
+  explicit Progress(std::int64_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+  void Update(std::int64_t done) {
     if (shown_ && done % kEvery == 0) {
-      std::fprintf(stderr, "\rdump: %d of %d records", done, total_);
+      std::fprintf(stderr, "\rdump: %lld of %lld records", static_cast<long long>(done),
+                   static_cast<long long>(total_));
       visible_ = true;
     }
   }
@@ -190,8 +196,8 @@ class Progress {
   }
 
  private:
-  static constexpr std::int32_t kEvery = 1 << 16;
-  std::int32_t total_;
+  static constexpr std::int64_t kEvery = 1 << 16;
+  std::int64_t total_;
   bool shown_;
   bool visible_ = false;
 };
@@ -203,18 +209,66 @@ std::optional<Format> ParseFormat(const std::string& name) {
   return std::nullopt;
 }
 
-// Prints the table from its first record; returns the exit status.
-int DumpTable(dbf::TMDBFTable& table, const Encoder& encoder, Format format) {
-  const int fieldCount = table.FieldCount();
-  std::vector<std::string> names;
-  for (int i = 0; i < fieldCount; ++i) names.push_back(table.Fields(i)->FieldName());
+// The records of an open table, through its cursor, as the browser reads them.
+class TableRecords {
+ public:
+  explicit TableRecords(dbf::TMDBFTable& table) : table_(table) {
+    for (int i = 0; i < table.FieldCount(); ++i) names_.push_back(table.Fields(i)->FieldName());
+  }
+  const std::vector<std::string>& Names() const { return names_; }
+  std::int64_t Total() const { return table_.RecordCount(); }
+  bool Next(std::string& /*error*/) {
+    started_ ? table_.Next() : table_.First();
+    started_ = true;
+    return !table_.Eof();
+  }
+  void Text(int field, std::string& text) { table_.Fields(field)->GetText(text); }
+
+ private:
+  dbf::TMDBFTable& table_;
+  std::vector<std::string> names_;
+  bool started_ = false;
+};
+
+// The records of a file read front to back, each field's text as the table
+// would give it.
+class StreamedRecords {
+ public:
+  StreamedRecords(RecordStream& stream, const dbf::TDateFormat& dateFormat)
+      : stream_(stream), dateFormat_(dateFormat) {
+    for (const dbf::TDBFField& field : stream.Fields()) names_.push_back(field.Name);
+  }
+  const std::vector<std::string>& Names() const { return names_; }
+  std::int64_t Total() const { return stream_.Capacity(); }
+  bool Next(std::string& error) {
+    const auto record = stream_.Next(error);
+    if (record) record_ = *record;
+    return record.has_value();
+  }
+  void Text(int field, std::string& text) {
+    dbf::ReadFieldValue(stream_.Fields()[static_cast<std::size_t>(field)], record_, dateFormat_,
+                        &text);
+  }
+
+ private:
+  RecordStream& stream_;
+  const dbf::TDateFormat& dateFormat_;
+  std::vector<std::string> names_;
+  std::string_view record_;
+};
+
+// Prints every record of `records`; returns the exit status.
+template <typename Records>
+int DumpRecords(Records& records, const Encoder& encoder, Format format) {
+  const std::vector<std::string>& names = records.Names();
+  const int fieldCount = static_cast<int>(names.size());
 
   Output output;
   std::string& out = output.Buffer();
   if (format != Format::kJson) {
     for (int i = 0; i < fieldCount; ++i) {
       if (i > 0) out += encoder.Separator();
-      encoder.Field(out, names[i]);
+      encoder.Field(out, names[static_cast<std::size_t>(i)]);
     }
     out += encoder.LineEnd();
   }
@@ -225,10 +279,10 @@ int DumpTable(dbf::TMDBFTable& table, const Encoder& encoder, Format format) {
   }
 
   int status = kExitOk;
-  Progress progress(table.RecordCount());
-  std::string text;
-  std::int32_t record = 0;
-  for (table.First(); !table.Eof(); table.Next()) {
+  Progress progress(records.Total());
+  std::string text, readError;
+  std::int64_t record = 0;
+  while (records.Next(readError)) {
     ++record;
     if (format == Format::kJson) out += '{';
     for (int i = 0; i < fieldCount; ++i) {
@@ -239,7 +293,7 @@ int DumpTable(dbf::TMDBFTable& table, const Encoder& encoder, Format format) {
         out += encoder.Separator();
       }
       try {
-        table.Fields(i)->GetText(text);
+        records.Text(i, text);
       } catch (const dbf::Exception& e) {
         progress.Clear();
         PrintError("record " + std::to_string(record) + ", field " +
@@ -258,6 +312,10 @@ int DumpTable(dbf::TMDBFTable& table, const Encoder& encoder, Format format) {
     PrintError("cannot write the output");
     return kExitError;
   }
+  if (!readError.empty()) {
+    PrintError(readError);
+    return kExitError;
+  }
   return status;
 }
 
@@ -265,7 +323,7 @@ int DumpTable(dbf::TMDBFTable& table, const Encoder& encoder, Format format) {
 
 int RunDump(const std::vector<std::string>& args) {
   const CommandLine line =
-      ParseCommandLine(args, {{"--format", true}, {"--date-format", true}});
+      ParseCommandLine(args, {{"--format", true}, {"--date-format", true}, {"--in-memory"}});
   if (!line.error.empty()) return UsageError(line.error, "quorvel-dbf dump --help");
   if (line.help) {
     std::fputs(kDumpUsage, stdout);
@@ -294,13 +352,26 @@ int RunDump(const std::vector<std::string>& args) {
     }
   }
 
-  dbf::TMDBFTable table;
-  table.SetDateFormat(dbf::TDateFormat(datePattern));
-  if (const auto error = OpenArchiveTable(table, line.operands.front())) {
+  const dbf::TDateFormat dateFormat(datePattern);
+  const Encoder encoder(format);
+  const std::string& path = line.operands.front();
+  if (line.flags.count("--in-memory")) {
+    dbf::TMDBFTable table;
+    table.SetDateFormat(dateFormat);
+    if (const auto error = OpenArchiveTable(table, path)) {
+      PrintError(*error);
+      return kExitError;
+    }
+    TableRecords records(table);
+    return DumpRecords(records, encoder, format);
+  }
+  RecordStream stream;
+  if (const auto error = stream.Open(path)) {
     PrintError(*error);
     return kExitError;
   }
-  return DumpTable(table, Encoder(format), format);
+  StreamedRecords records(stream, dateFormat);
+  return DumpRecords(records, encoder, format);
 }
 
 }  // namespace quorvel_dbf

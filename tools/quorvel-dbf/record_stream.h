@@ -1,0 +1,49 @@
+// A DBF file's records read front to back a block at a time, for dumps of
+// archives of any size: only one block is held, not the whole file. The
+// stream gives the same fields and records, and refuses the same files with
+// the same texts, as opening a table over the file: the load's checks (the
+// header, the limits, each field's rules) and then the open's (the header's
+// date, the fields' sizes). `dump --in-memory` goes through the table
+// instead, and the tests hold the two against each other.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/dbf_access.h"
+#include "dbf/file_io.h"
+
+namespace quorvel_dbf {
+
+class RecordStream {
+ public:
+  // Opens and checks `path`. Nothing when its records can be read;
+  // otherwise the engine's text ("Incorrect DBF file", "Cannot open file
+  // /full/path", "Invalid argument to date encode", ...).
+  std::optional<std::string> Open(const std::string& path);
+
+  const dbf::TDBFFieldList& Fields() const { return fields_; }
+  // How many records the file has room for (the records end sooner at an
+  // end-of-file byte): for progress.
+  std::int64_t Capacity() const;
+
+  // The next record's bytes, valid until the next call; nothing at the end.
+  // A failed read sets `error` to the engine's text and ends the records.
+  std::optional<std::string_view> Next(std::string& error);
+
+ private:
+  bool Fill(std::string& error);
+
+  std::optional<dbf::ReadableFile> file_;
+  dbf::TDBFFieldList fields_;
+  std::size_t recordLength_ = 0;
+  std::uint64_t position_ = 0;  // file offset of the block's first byte
+  std::vector<char> block_;
+  std::size_t used_ = 0;        // bytes of the block already handed out
+  bool ended_ = false;
+};
+
+}  // namespace quorvel_dbf
