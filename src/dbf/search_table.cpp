@@ -102,20 +102,85 @@ FieldKind KindOf(const TDBFField& field) {
   }
 }
 
-// What the 8 bytes of one date field give, remembered per distinct value for
-// the length of one walk. Direct-mapped: a clash just works a value out again.
+// The bytes a date's text can hold in a numeric date format (digits, the
+// separator and the pattern's other signs), or nothing when the pattern
+// names months or days, quotes text or holds other letters.
+std::optional<std::array<bool, 256>> NumericDateAlphabet(const TDateFormat& format) {
+  std::array<bool, 256> alphabet{};
+  for (char digit = '0'; digit <= '9'; ++digit) alphabet[static_cast<unsigned char>(digit)] = true;
+  alphabet[static_cast<unsigned char>(format.Separator())] = true;
+  const std::string& pattern = format.Pattern();
+  char previous = 0;
+  int run = 0;
+  for (const char c : pattern) {
+    const char lower = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    run = lower == previous ? run + 1 : 1;
+    previous = lower;
+    const bool letter = lower >= 'a' && lower <= 'z';
+    if ((lower == 'd' || lower == 'm') && run >= 3) return std::nullopt;  // a month or day name
+    if (letter && lower != 'd' && lower != 'm' && lower != 'y') return std::nullopt;
+    if (c == '"' || c == '\'') return std::nullopt;
+    if (!letter && c != '/') {
+      alphabet[static_cast<unsigned char>(c)] = true;
+    }
+  }
+  return alphabet;
+}
+
+// What the 8 bytes of one date field give, for a record whose bytes do not
+// hold the needle: whether the record must be tested field by field because
+// of this field (its text holds the needle, or its bytes give no date).
 class DateOutcomes {
  public:
   DateOutcomes(const TDBFField& field, const TDateFormat& format, const TFoldedFinder& finder)
-      : field_(field), format_(format), finder_(finder), slots_(kSlots) {}
+      : field_(field), format_(format), finder_(finder) {
+    // Most needles hold a byte that no numeric date text holds: then only
+    // whether the bytes give a date matters.
+    const auto alphabet = NumericDateAlphabet(format);
+    textMayMatch_ = !alphabet || std::all_of(finder.Needle().begin(), finder.Needle().end(),
+                                             [&](char c) { return (*alphabet)[static_cast<unsigned char>(c)]; });
+  }
 
-  // Whether the record (whose bytes reach past the field) must be tested
-  // field by field because of this field: its text holds the needle, or the
-  // bytes give no date.
   bool NeedsTest(std::string_view record) {
-    std::uint64_t key = 0;
-    std::memcpy(&key, record.data() + field_.Offset, sizeof key);
-    Slot& slot = slots_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+    const char* bytes = record.data() + field_.Offset;
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if (!textMayMatch_) {
+      if (word == kBlanks) return false;  // reads as its blanks, which the scan covered
+      return !AllDigits(word) || !GivesDate(bytes);
+    }
+    return Remembered(word, record);
+  }
+
+ private:
+  static constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+
+  // Whether all eight bytes are '0'..'9': each high nibble is 3 and adding
+  // 6 to its low nibble carries nothing into it.
+  static bool AllDigits(std::uint64_t word) {
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL;
+    constexpr std::uint64_t kThrees = 0x3030303030303030ULL;
+    constexpr std::uint64_t kSixes = 0x0606060606060606ULL;
+    return (word & kHigh) == kThrees && ((word + kSixes) & kHigh) == kThrees;
+  }
+
+  // Whether the digits YYYYMMDD give a date (as reading the field decides).
+  static bool GivesDate(const char* digits) {
+    const auto at = [digits](int i) { return digits[i] - '0'; };
+    const int year = at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3);
+    const int month = at(4) * 10 + at(5);
+    const int day = at(6) * 10 + at(7);
+    // Every month has 28 days; the calendar decides only the rest.
+    if (year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 28) return true;
+    return IsValidDate(year, month, day);
+  }
+
+  // Worked out once per distinct value for the length of one walk, in a
+  // direct-mapped table made at first use: a clash just works a value out
+  // again.
+  bool Remembered(std::uint64_t key, std::string_view record) {
+    if (slots_.empty()) slots_.resize(kSlots);
+    Slot& slot = slots_[(key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
     if (slot.outcome == Outcome::kUnknown || slot.key != key) {
       slot.key = key;
       slot.outcome = WorkOut(record);
@@ -123,13 +188,12 @@ class DateOutcomes {
     return slot.outcome == Outcome::kTest;
   }
 
- private:
   enum class Outcome : unsigned char { kUnknown, kPlain, kTest };
   struct Slot {
     std::uint64_t key = 0;
     Outcome outcome = Outcome::kUnknown;
   };
-  static constexpr int kSlotBits = 12;
+  static constexpr int kSlotBits = 16;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
 
   Outcome WorkOut(std::string_view record) {
@@ -144,6 +208,7 @@ class DateOutcomes {
   const TDBFField& field_;
   const TDateFormat& format_;
   const TFoldedFinder& finder_;
+  bool textMayMatch_ = true;
   std::vector<Slot> slots_;
   std::string text_;
 };
@@ -184,6 +249,8 @@ class HeldRecordWalk {
 
   std::size_t Count() const { return list_.Count(); }
 
+  static constexpr std::size_t kRunRecords = 64;
+
   // Calls onMatch(index, record) for every matching record from index
   // `first` on, in order, until it returns false. `at` follows the record
   // being tested, so that after an error it names the record that raised.
@@ -193,11 +260,14 @@ class HeldRecordWalk {
     std::size_t i = first;
     while (i < count) {
       // A run of records laid out one after another (as loaded) is scanned
-      // in one pass.
+      // in one pass. Runs are short enough that the date fields of the
+      // records just scanned are still in the processor's cache, and that a
+      // walk that stops early does not look at the whole list.
       const std::string_view head = list_.Text(i);
       std::size_t end = i + 1;
       if (!head.empty()) {
-        while (end < count) {
+        const std::size_t limit = std::min(count, i + kRunRecords);
+        while (end < limit) {
           const std::string_view next = list_.Text(end);
           if (next.size() != head.size() || next.data() != head.data() + (end - i) * head.size()) break;
           ++end;
@@ -215,7 +285,8 @@ class HeldRecordWalk {
           if (hit != TFoldedFinder::npos) candidate = runFirst + hit / length;
         }
         for (; i < candidate; ++i) {
-          if (DatesNeedTest(list_.Text(i)) && !Visit(i, at, onMatch)) return;
+          const std::string_view record = run.substr((i - runFirst) * length, length);
+          if (DatesNeedTest(record) && !Visit(i, at, onMatch)) return;
         }
         if (candidate == end) break;
         if (!Visit(candidate, at, onMatch)) return;

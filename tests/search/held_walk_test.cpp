@@ -76,7 +76,7 @@ class RandomTables {
 
   // A needle most often taken from the bytes or texts of the table.
   std::string Needle(ProbeTable& t) {
-    static const char* const fixed[] = {"(memo)", "/19", "06/", "a", "Zz", "", " ", "\xC8", "?"};
+    static const char* const fixed[] = {"(memo)", "/19", "06/", "-0", "jun", "a", "Zz", "", " ", "\xC8", "?"};
     if (Below(4) == 0 || t.RecordCount() == 0) return fixed[Below(std::size(fixed))];
     t.First();
     t.MoveBy(Below(t.RecordCount()));
@@ -159,6 +159,9 @@ TEST(HeldRecordWalk, GivesWhatTheCursorWalkGivesOnRandomTables) {
       FAIL() << "table " << table << " refused: " << LoadMessage(BuildDbf(spec));
     }
     if (table % 3 == 0) make.Edit(*t);
+    // Numeric formats, and one with month names, whose texts hold letters.
+    static const char* const formats[] = {"dd/mm/yyyy", "yyyy-mm-dd", "d.m.yy", "dd mmm yyyy"};
+    t->SetDateFormat(TDateFormat(formats[table % std::size(formats)], table % 2 ? '/' : '-'));
     for (int round = 0; round < 12; ++round) {
       const std::string needle = make.Needle(*t);
       const std::int32_t start = make.Below(t->RecordCount() + 2);
