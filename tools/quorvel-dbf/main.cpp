@@ -10,6 +10,9 @@
 namespace quorvel_dbf {
 namespace {
 
+// One row per subcommand, in the order --help lists them. A new subcommand
+// is its own file defining RunXxx, a declaration in subcommands.h, and one
+// row here.
 constexpr Subcommand kSubcommands[] = {
     {"info", RunInfo, "show a file's header and fields"},
     {"check", RunCheck, "load files and tell for each whether it is sound"},
