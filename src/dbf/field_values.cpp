@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dbf/errors.h"
 
 namespace dbf {
@@ -146,14 +150,23 @@ std::string_view TrimLeftControls(std::string_view text) {
   return text.substr(i);
 }
 
-// Fields are mostly padded with long runs of blanks: skip them a word at a time.
+// Fields are mostly padded with long runs of blanks: skip them sixteen
+// bytes at a time where the processor has SSE2, eight at a time elsewhere.
 std::string_view TrimRightControls(std::string_view text) {
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
   std::size_t n = text.size();
-  while (n >= 16 && Load8(text.data() + n - 8) == kBlanks &&
-         Load8(text.data() + n - 16) == kBlanks) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  while (n >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + n - 16));
+    // A byte is of code 32 or less exactly when its unsigned maximum with 32 is 32.
+    const unsigned controls =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space)));
+    const unsigned visible = ~controls & 0xFFFFu;
+    if (visible != 0)
+      return text.substr(0, n - 16 + 32 - static_cast<std::size_t>(__builtin_clz(visible)));
     n -= 16;
   }
+#endif
   while (n >= 8 && AllControls(Load8(text.data() + n - 8))) n -= 8;
   while (n > 0 && static_cast<unsigned char>(text[n - 1]) <= ' ') --n;
   return text.substr(0, n);
