@@ -183,11 +183,13 @@ void TFormRicerca::BtnSearchClick() {
   results_->Clear();
 
   browse::TSearchResultLines lines;
+  const std::string listField = FieldNameBytes(ListField);
   try {
     BusyCursor busy;
     dbf::TControlsDisabled quiet(*Table);
     const std::int32_t remembered = Table->RecordNumber();
-    dbf::ListMatches(*Table, text, FieldNameBytes(ListField),
+    ReserveLines(lines, listField);
+    dbf::ListMatches(*Table, text, listField,
                      [&lines](std::int32_t recordNumber, std::string_view listText) {
                        lines.Add(listText, recordNumber);
                      });
@@ -202,6 +204,15 @@ void TFormRicerca::BtnSearchClick() {
   }
   results_->SetLines(std::move(lines));
   if (results_->Count() == 0) ui::ShowInformation(this, shell::LoadText(shell::text_id::kNoRecordFound));
+}
+
+// Room for a line per record, so that a search that lists most of a large
+// table never moves what it has gathered.
+void TFormRicerca::ReserveLines(browse::TSearchResultLines& lines, const std::string& listField) const {
+  const dbf::TField* field = Table->Active() ? Table->FindField(listField) : nullptr;
+  if (field == nullptr) return;
+  const auto records = static_cast<std::size_t>(Table->RecordCount());
+  lines.Reserve(records, records * static_cast<std::size_t>(field->Size()));
 }
 
 void TFormRicerca::OutputSearchClick() {

@@ -26,6 +26,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -42,6 +43,7 @@ class TFormPlacement;
 }
 
 namespace browse {
+class TSearchResultLines;
 class TSearchResultModel;
 }
 
@@ -85,6 +87,7 @@ class TFormRicerca : public QWidget {
  private:
   void BuildControls();
   void AddToHistory(const QString& text);
+  void ReserveLines(browse::TSearchResultLines& lines, const std::string& listField) const;
 
   browse::TSearchResultModel* results_ = nullptr;
 };

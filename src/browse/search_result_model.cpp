@@ -6,6 +6,12 @@
 
 namespace browse {
 
+void TSearchResultLines::Reserve(std::size_t lines, std::size_t bytes) {
+  texts_.reserve(bytes);
+  ends_.reserve(lines);
+  recordNumbers_.reserve(lines);
+}
+
 void TSearchResultLines::Add(std::string_view text, std::int32_t recordNumber) {
   texts_.append(text);
   ends_.push_back(texts_.size());

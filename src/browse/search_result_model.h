@@ -16,6 +16,10 @@ namespace browse {
 // Lines gathered by a search before they are handed to the model in one go.
 class TSearchResultLines {
  public:
+  // Room for `lines` lines of `bytes` bytes in all, taken before a search
+  // that may list many: the storage then never moves while it fills, and
+  // pages that are never filled cost nothing.
+  void Reserve(std::size_t lines, std::size_t bytes);
   void Add(std::string_view text, std::int32_t recordNumber);
   std::size_t Count() const { return recordNumbers_.size(); }
   std::string_view Text(std::size_t line) const;

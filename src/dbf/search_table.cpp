@@ -251,9 +251,10 @@ class HeldRecordWalk {
 
   static constexpr std::size_t kRunRecords = 64;
 
-  // Calls onMatch(index, record) for every matching record from index
-  // `first` on, in order, until it returns false. `at` follows the record
-  // being tested, so that after an error it names the record that raised.
+  // Calls onMatch(index, record, field, text) for every matching record
+  // from index `first` on, in order, until it returns false; `field` is the
+  // field that matched and `text` its text. `at` follows the record being
+  // tested, so that after an error it names the record that raised.
   template <typename OnMatch>
   void Walk(std::size_t first, std::size_t& at, OnMatch&& onMatch) {
     const std::size_t count = list_.Count();
@@ -323,7 +324,7 @@ class HeldRecordWalk {
     const std::string_view area = RecordArea(index);
     for (const TDBFField* field : fields_) {
       ReadFieldValue(*field, area, table_.DateFormat(), &text_);
-      if (finder_.Find(text_) != TFoldedFinder::npos) return onMatch(index, area);
+      if (finder_.Find(text_) != TFoldedFinder::npos) return onMatch(index, area, field, text_);
     }
     return true;
   }
@@ -370,7 +371,7 @@ std::int32_t SearchTable(TMDBFTable& table, std::string_view text, std::int32_t 
   std::optional<std::size_t> found;
   std::size_t at = from;
   try {
-    walk.Walk(from, at, [&found](std::size_t index, std::string_view) {
+    walk.Walk(from, at, [&found](std::size_t index, std::string_view, const TDBFField*, const std::string&) {
       found = index;
       return false;
     });
@@ -400,8 +401,13 @@ void ListMatches(TMDBFTable& table, std::string_view text, std::string_view list
   std::string listText;
   std::size_t at = 0;
   try {
-    walk.Walk(0, at, [&](std::size_t index, std::string_view area) {
+    walk.Walk(0, at, [&](std::size_t index, std::string_view area, const TDBFField* matched,
+                         const std::string& matchedText) {
       if (listedField == nullptr) table.FieldByName(listField);  // raises "Field not found"
+      if (matched == listedField) {  // the listed field's text is already made
+        onMatch(static_cast<std::int32_t>(index + 1), matchedText);
+        return true;
+      }
       ReadFieldValue(*listedField, area, table.DateFormat(), &listText);
       onMatch(static_cast<std::int32_t>(index + 1), listText);
       return true;
