@@ -44,6 +44,8 @@ void ForEachLive(const std::vector<T*>& live, F call) {
 
 }  // namespace
 
+bool SameFieldName(std::string_view a, std::string_view b) { return SameName(a, b); }
+
 // --- field definitions and field objects -----------------------------------
 
 void TFieldDefs::Add(const std::string& name, TFieldType dataType, int size, bool required,

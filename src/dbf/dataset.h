@@ -314,6 +314,10 @@ class TDataSet {
   std::vector<TDataSource*> sources_;
 };
 
+// Whether two field names are the same name as FindField and FieldByName
+// compare them (letter case aside, accented letters of the code page included).
+bool SameFieldName(std::string_view a, std::string_view b);
+
 // DisableControls for the life of a scope.
 class TControlsDisabled {
  public:
