@@ -17,6 +17,7 @@ constexpr Subcommand kSubcommands[] = {
     {"info", RunInfo, "show a file's header and fields"},
     {"check", RunCheck, "load files and tell for each whether it is sound"},
     {"dump", RunDump, "print every record's field texts as CSV, JSON Lines or TSV"},
+    {"search", RunSearch, "find the records that contain a text, as the browser does"},
 };
 
 void PrintToolUsage(std::FILE* out) {

@@ -127,4 +127,17 @@ std::optional<std::string_view> RecordStream::Next(std::string& error) {
   return record;
 }
 
+std::optional<std::string_view> RecordStream::NextRun(std::size_t maxRecords, std::string& error) {
+  const auto first = Next(error);
+  if (!first) return std::nullopt;
+  // Further records of the same block, under the same rules as Next.
+  std::size_t count = 1;
+  while (count < maxRecords && block_.size() - used_ >= recordLength_ &&
+         static_cast<std::uint8_t>(block_[used_]) != dbf::kEndOfFile) {
+    used_ += recordLength_;
+    ++count;
+  }
+  return std::string_view(first->data(), count * recordLength_);
+}
+
 }  // namespace quorvel_dbf

@@ -33,6 +33,11 @@ class RecordStream {
   // The next record's bytes, valid until the next call; nothing at the end.
   // A failed read sets `error` to the engine's text and ends the records.
   std::optional<std::string_view> Next(std::string& error);
+  // The next records, at most `maxRecords` of them, laid one after another
+  // in one view (a whole number of records), valid until the next call;
+  // nothing at the end. For scans that test many records at once.
+  std::optional<std::string_view> NextRun(std::size_t maxRecords, std::string& error);
+  std::size_t RecordLength() const { return recordLength_; }
 
  private:
   bool Fill(std::string& error);

@@ -22,5 +22,6 @@ struct Subcommand {
 int RunInfo(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
 int RunDump(const std::vector<std::string>& args);
+int RunSearch(const std::vector<std::string>& args);
 
 }  // namespace quorvel_dbf

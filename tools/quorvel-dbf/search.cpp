@@ -1,0 +1,296 @@
+// quorvel-dbf search FILE TEXT: the archive browser's text search from the
+// command line. Find-next from a start, or every matching record with one
+// field's text, or their count. Records match as in the browser: the text
+// (ASCII letters A-Z folded, every other byte exact) inside the text of one
+// of the record's fields.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli_support.h"
+#include "dbf/cp1252.h"
+#include "dbf/dataset.h"
+#include "dbf/field_values.h"
+#include "dbf/mdbf_table.h"
+#include "dbf/record_matcher.h"
+#include "dbf/search_table.h"
+#include "open_table.h"
+#include "record_stream.h"
+#include "subcommands.h"
+
+namespace quorvel_dbf {
+namespace {
+
+constexpr int kExitNotFound = 1;
+
+constexpr const char* kSearchUsage =
+    "Usage: quorvel-dbf search [OPTIONS] FILE TEXT\n"
+    "Find the records of FILE that contain TEXT, as the archive browser's search\n"
+    "finds them: TEXT inside the text of one of a record's fields, the letters A-Z\n"
+    "compared without regard to case and every other character exactly. TEXT is\n"
+    "UTF-8; a character the archives' code page (Windows-1252) cannot hold is in\n"
+    "no record. Put -- before a TEXT that begins with '-'.\n\n"
+    "  (no option)           print the number of the first matching record\n"
+    "  --start N             ... after the first N records (what the browser's\n"
+    "                        Search Again does after finding record N)\n"
+    "  --all                 print every matching record as NUMBER, a tab and the\n"
+    "                        text of one field (a tab, line feed, carriage return\n"
+    "                        or backslash in it written \\t, \\n, \\r or \\\\)\n"
+    "  --list FIELD          the field --all prints (default: the first field)\n"
+    "  --count               with --all, print only the number of matching records\n"
+    "  --date-format FMT     how dates read, and so match: letters d dd m mm mmm\n"
+    "                        mmmm yy yyyy, anything else as it is (default yyyy-mm-dd)\n"
+    "  --in-memory           read the whole table into memory first, as the\n"
+    "                        browser does, instead of streaming the file; the\n"
+    "                        output is the same\n"
+    "  --help                show this help\n\n"
+    "Exit status: 0 when a record was found, 1 when none was, 2 on an error (the\n"
+    "file cannot be opened, a usage error, or a field whose text cannot be made,\n"
+    "such as a stored date that is no date).\n";
+
+struct Options {
+  std::string path;
+  std::string text;  // Windows-1252; empty when TEXT can be in no record
+  std::int32_t start = 0;
+  bool all = false, count = false, inMemory = false;
+  std::optional<std::string> listField;  // Windows-1252
+  std::string datePattern = "yyyy-mm-dd";
+};
+
+// What a search reports: the first match (find-next), or each match in turn.
+class Report {
+ public:
+  explicit Report(const Options& options) : options_(options) {}
+
+  // Record `number` matched; `listText` is its listed field's text (--all).
+  // Returns whether the search goes on.
+  bool Found(std::int64_t number, std::string_view listText) {
+    ++found_;
+    if (!options_.all) {
+      out_ = std::to_string(number) + "\n";
+      return false;
+    }
+    if (!options_.count) {
+      out_ += std::to_string(number);
+      out_ += '\t';
+      AppendEscaped(dbf::cp1252::ToUtf8(listText));
+      out_ += '\n';
+      if (out_.size() >= kFlushAt) Flush();
+    }
+    return true;
+  }
+
+  // Prints what is left and gives the exit status; `error` (a field whose
+  // text could not be made) is printed after the lines found before it.
+  int Finish(const std::string& error) {
+    if (options_.all && options_.count && error.empty()) out_ = std::to_string(found_) + "\n";
+    Flush();
+    if (!error.empty()) {
+      PrintError(error);
+      return kExitError;
+    }
+    if (!ok_) {
+      PrintError("cannot write the output");
+      return kExitError;
+    }
+    return found_ > 0 ? kExitOk : kExitNotFound;
+  }
+
+ private:
+  static constexpr std::size_t kFlushAt = 1 << 20;
+
+  void AppendEscaped(const std::string& text) {
+    for (const char c : text) {
+      switch (c) {
+        case '\t': out_ += "\\t"; break;
+        case '\n': out_ += "\\n"; break;
+        case '\r': out_ += "\\r"; break;
+        case '\\': out_ += "\\\\"; break;
+        default: out_ += c;
+      }
+    }
+  }
+
+  void Flush() {
+    if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), stdout) != out_.size()) ok_ = false;
+    out_.clear();
+    if (std::fflush(stdout) != 0) ok_ = false;
+  }
+
+  const Options& options_;
+  std::int64_t found_ = 0;
+  std::string out_;
+  bool ok_ = true;
+};
+
+std::string AtRecord(std::int64_t number, const std::string& message) {
+  return "record " + std::to_string(number) + ": " + message;
+}
+
+std::string NoSuchField(const Options& options) {
+  return "no field '" + dbf::cp1252::ToUtf8(*options.listField) + "' in " + options.path;
+}
+
+// The whole table in memory, searched as the browser searches it.
+int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
+  dbf::TMDBFTable table;
+  table.SetName("Table");
+  table.SetDateFormat(dateFormat);
+  if (const auto error = OpenArchiveTable(table, options.path)) {
+    PrintError(*error);
+    return kExitError;
+  }
+  Report report(options);
+  std::string error;
+  dbf::TControlsDisabled quiet(table);
+  try {
+    if (!options.all) {
+      const std::int32_t found = dbf::SearchTable(table, options.text, options.start);
+      if (found > 0) report.Found(found, {});
+    } else {
+      std::string listField = table.FieldCount() > 0 ? table.Fields(0)->FieldName() : "";
+      if (options.listField) {
+        if (!table.FindField(*options.listField)) {
+          PrintError(NoSuchField(options));
+          return kExitError;
+        }
+        listField = *options.listField;
+      }
+      if (table.FieldCount() > 0) {
+        dbf::ListMatches(table, options.text, listField,
+                         [&report](std::int32_t number, std::string_view text) {
+                           report.Found(number, text);
+                         });
+      }
+    }
+  } catch (const dbf::Exception& e) {
+    error = AtRecord(table.RecordNumber(), e.what());
+  }
+  return report.Finish(error);
+}
+
+// The file read front to back a block at a time; only one block is held.
+int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
+  RecordStream stream;
+  if (const auto error = stream.Open(options.path)) {
+    PrintError(*error);
+    return kExitError;
+  }
+  std::vector<const dbf::TDBFField*> fields;
+  std::size_t recordSize = 1;  // the deletion flag, then the fields
+  const dbf::TDBFField* listed = nullptr;
+  for (const dbf::TDBFField& field : stream.Fields()) {
+    fields.push_back(&field);
+    recordSize += field.Length;
+    if (!listed && (options.listField ? dbf::SameFieldName(field.Name, *options.listField) : true)) {
+      listed = &field;
+    }
+  }
+  if (options.all && options.listField && !listed) {
+    PrintError(NoSuchField(options));
+    return kExitError;
+  }
+
+  dbf::TRecordMatcher matcher(fields, recordSize, dateFormat, options.text);
+  Report report(options);
+  std::string error, readError, listText;
+  std::int64_t first = 1;  // the number of the run's first record
+  // Find-next looks at the records after the first `start` only.
+  for (std::int64_t skip = options.all ? 0 : options.start; skip > 0;) {
+    const auto run = stream.NextRun(static_cast<std::size_t>(skip), readError);
+    if (!run) break;
+    const auto records = static_cast<std::int64_t>(run->size() / stream.RecordLength());
+    skip -= records;
+    first += records;
+  }
+  // Runs of a few dozen records keep the bytes a scan has just read in cache.
+  constexpr std::size_t kRunRecords = 64;
+  bool going = readError.empty();
+  while (going) {
+    const auto run = stream.NextRun(kRunRecords, readError);
+    if (!run) break;
+    std::size_t at = 0;
+    try {
+      going = matcher.ScanRun(*run, stream.RecordLength(), at,
+                              [&](std::size_t index, const dbf::TRecordMatcher::Match& match) {
+                                if (!options.all) return report.Found(first + index, {});
+                                if (options.count || match.field == listed) {
+                                  return report.Found(first + index, *match.text);
+                                }
+                                const std::string_view record =
+                                    run->substr(index * stream.RecordLength(), stream.RecordLength());
+                                dbf::ReadFieldValue(*listed, matcher.Area(record), dateFormat, &listText);
+                                return report.Found(first + index, listText);
+                              });
+    } catch (const dbf::Exception& e) {
+      error = AtRecord(first + static_cast<std::int64_t>(at), e.what());
+      break;
+    }
+    first += static_cast<std::int64_t>(run->size() / stream.RecordLength());
+  }
+  return report.Finish(error.empty() ? readError : error);
+}
+
+}  // namespace
+
+int RunSearch(const std::vector<std::string>& args) {
+  const CommandLine line =
+      ParseCommandLine(args, {{"--start", true}, {"--all"}, {"--list", true}, {"--count"},
+                              {"--date-format", true}, {"--in-memory"}});
+  if (!line.error.empty()) return UsageError(line.error, "quorvel-dbf search --help");
+  if (line.help) {
+    std::fputs(kSearchUsage, stdout);
+    return kExitOk;
+  }
+  if (line.operands.size() != 2) {
+    return UsageError("search needs a FILE and a TEXT", "quorvel-dbf search --help");
+  }
+  Options options;
+  options.path = line.operands[0];
+  // A text the code page cannot hold is in no record: searched as the empty
+  // text, which matches nothing but still reads every field (so a field that
+  // cannot be read is still reported).
+  options.text = dbf::cp1252::FromUtf8(line.operands[1]).value_or(std::string());
+  options.all = line.flags.count("--all") > 0;
+  options.count = line.flags.count("--count") > 0;
+  options.inMemory = line.flags.count("--in-memory") > 0;
+  bool startGiven = false;
+  for (const auto& [name, value] : line.values) {
+    if (name == "--start") {
+      std::size_t used = 0;
+      long long start = -1;
+      try {
+        start = std::stoll(value, &used);
+      } catch (const std::exception&) {
+      }
+      if (used != value.size() || start < 0 || start > INT32_MAX) {
+        return UsageError("--start needs a number from 0 to 2147483647", "quorvel-dbf search --help");
+      }
+      options.start = static_cast<std::int32_t>(start);
+      startGiven = true;
+    } else if (name == "--list") {
+      const auto encoded = dbf::cp1252::FromUtf8(value);
+      if (!encoded) return UsageError("no field can be named '" + value + "'", "quorvel-dbf search --help");
+      options.listField = *encoded;
+    } else if (name == "--date-format") {
+      // The pattern is UTF-8 on the command line; field texts are Windows-1252.
+      const auto encoded = dbf::cp1252::FromUtf8(value);
+      if (!encoded || value.empty()) {
+        return UsageError("unusable date format '" + value + "'", "quorvel-dbf search --help");
+      }
+      options.datePattern = *encoded;
+    }
+  }
+  if (options.all && startGiven) {
+    return UsageError("--start finds one record; --all lists them all", "quorvel-dbf search --help");
+  }
+  if (!options.all && (options.count || options.listField)) {
+    return UsageError("--count and --list go with --all", "quorvel-dbf search --help");
+  }
+  const dbf::TDateFormat dateFormat(options.datePattern);
+  return options.inMemory ? SearchInMemory(options, dateFormat) : SearchStreamed(options, dateFormat);
+}
+
+}  // namespace quorvel_dbf
