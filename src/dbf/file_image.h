@@ -15,8 +15,9 @@
 // therefore read into an anonymous mapping advised for transparent huge
 // pages and populated in one call before the read (MADV_HUGEPAGE +
 // MADV_POPULATE_WRITE): 2 MiB pages fault 512 times less often. Measured on
-// the 935 MB benchmark archive: about 0.15 s against 3-4 s for read() into
-// malloc'd memory (bench/README.md). Where huge pages or the populate
+// the 935 MB benchmark archive: 0.15 s on a quiet machine and 1-3 s right
+// after another program released as much memory, against 3-6 s for read()
+// into malloc'd memory (bench/README.md). Where huge pages or the populate
 // advice are not available the same code still works, only slower.
 // Small images live on the ordinary heap, where memory checkers see them.
 #pragma once
