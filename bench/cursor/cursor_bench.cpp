@@ -1,7 +1,8 @@
 // bench_cursor FILE...: for each DBF file, loads it through the table and prints
 //  - walk: First, Next until Eof, every field's AsString, against a plain loop
 //    over the same loaded bytes that trims each field (the limit); the ratio;
-//  - jump: GotoBookmark to random record ids, per jump;
+//  - jump: GotoBookmark to random record ids, and back and forth between two,
+//    per jump;
 //  - move: one move (random FirstThenMoveBy, and Next) plus reading every
 //    field of the new record, per move.
 // Give files of different sizes to see whether jump and move stay flat.
@@ -111,6 +112,12 @@ void Bench(const std::string& path) {
   const double jump = MedianSeconds(5, [&] {
     for (const auto& b : bookmarks) table.GotoBookmark(b);
   });
+  // The same jumps between two records only: no cache misses, so what is left
+  // is the work of a jump, which must not grow with the table.
+  const dbf::TBookmark ends[2] = {bookmarks.front(), bookmarks.back()};
+  const double jumpWarm = MedianSeconds(5, [&] {
+    for (int i = 0; i < kOps; ++i) table.GotoBookmark(ends[i & 1]);
+  });
   const double seek = MedianSeconds(5, [&] {
     std::size_t total = 0;
     for (std::int32_t t : targets) {
@@ -129,7 +136,8 @@ void Bench(const std::string& path) {
     }
     sink = total;
   });
-  std::printf("  jump   GotoBookmark %.3f us\n", jump / kOps * 1e6);
+  std::printf("  jump   GotoBookmark %.3f us to random records, %.3f us between two records\n",
+              jump / kOps * 1e6, jumpWarm / kOps * 1e6);
   std::printf("  move   FirstThenMoveBy + all fields %.3f us, Next + all fields %.3f us\n",
               seek / kOps * 1e6, step / kOps * 1e6);
 }

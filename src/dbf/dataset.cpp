@@ -342,7 +342,8 @@ TField* TDataSet::FindField(std::string_view name) const {
 
 TField* TDataSet::FieldByName(std::string_view name) const {
   if (TField* field = FindField(name)) return field;
-  throw EDatabaseError(name_ + ": Field '" + std::string(name) + "' not found");
+  const std::string message = "Field '" + std::string(name) + "' not found";
+  throw EDatabaseError(name_.empty() ? message : name_ + ": " + message);
 }
 
 void TDataSet::SetFieldText(TField& field, std::string_view text) {
@@ -534,6 +535,7 @@ void TDataSet::Notify(TDataEvent event, TField* field) {
     if (event == TDataEvent::deActiveChanged) activeChangedWhileDisabled_ = true;
     return;
   }
+  if (sources_.empty()) return;
   ForEachLive(sources_, [&](TDataSource* source) { source->Notify(event, field); });
 }
 
