@@ -1,0 +1,327 @@
+// The search dialog: its layout and set-up, the search with its history,
+// the jump to a line's record, no match, the error path, and the table
+// cursor it shares with the archive window's display controls.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+#include <memory>
+
+#include "browse/form_ricerca.h"
+#include "browse/search_result_model.h"
+#include "dbf/data_source.h"
+#include "dbf/mdbf_table.h"
+#include "dbf_test_support.h"
+#include "message_recorder.h"
+#include "shell/application.h"
+#include "shell/form_placement.h"
+#include "shell/texts.h"
+
+using dbf::test::DbfSpec;
+
+namespace {
+
+std::string Padded(std::string text, std::size_t length) {
+  text.resize(length, ' ');
+  return text;
+}
+
+// TITLE C8, A C6, B C6, WHEN D8. Record 2's date gives no date.
+std::string Record(const std::string& title, const std::string& a, const std::string& b,
+                   const std::string& when = "19980619") {
+  return " " + Padded(title, 8) + Padded(a, 6) + Padded(b, 6) + Padded(when, 8);
+}
+
+DbfSpec Reviews(std::vector<std::string> records) {
+  DbfSpec spec;
+  spec.fields = {{"TITLE", 'C', 8, 0}, {"A", 'C', 6, 0}, {"B", 'C', 6, 0}, {"WHEN", 'D', 8, 0}};
+  spec.records = std::move(records);
+  return spec;
+}
+
+// The default table: two records with the same title, a record matching in
+// two fields, one with an empty title, a Windows-1252 letter.
+DbfSpec Standard() {
+  return Reviews({Record("Doom", "word", "word"), Record("Doom", "", "WORD"), Record("Myst", "", ""),
+                  Record("", "Word", ""), Record("Citt\xE0", "what?", "")});
+}
+
+// What the archive window's display controls hear.
+class DisplayLog : public dbf::TDataObserver {
+ public:
+  void RecordChanged() override { ++records; }
+  int records = 0;
+};
+
+}  // namespace
+
+class SearchDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { shell::PrepareApplication(); }
+
+  void init() { Open(Standard()); }
+  void cleanup() {
+    messages_.reset();
+    dialog_.reset();
+    source_.reset();
+    table_.reset();
+    dir_.reset();
+  }
+
+  void layoutAndSetup() {
+    TFormRicerca& d = *dialog_;
+    QCOMPARE(d.windowTitle(), QStringLiteral("Ricerca Recensioni"));
+    QCOMPARE(d.ListField, QStringLiteral("TITLE"));
+    QCOMPARE(d.Table, table_.get());
+    QCOMPARE(d.PlacementInfo->IniSection(), QStringLiteral("SearchReview"));
+    QVERIFY(d.isWindow());
+    QCOMPARE(d.parentWidget(), owner_.get());
+    QVERIFY(d.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(d.minimumSize() != d.maximumSize());  // resizable
+    QCOMPARE(d.size(), QSize(270, 421));  // the outer 278 x 448 less the frame and caption
+    QCOMPARE(d.palette().color(QPalette::Window), QColor(Qt::red));
+    QCOMPARE(d.font().pixelSize(), 15);
+
+    QCOMPARE(d.Panel1->geometry(), QRect(0, 0, d.width(), 63));
+    QCOMPARE(d.LabelTypeStr->text(), QStringLiteral("Digita una stringa:"));
+    QCOMPARE(d.LabelTypeStr->pos(), QPoint(7, 7));
+    QVERIFY(d.LabelTypeStr->font().bold());
+    QCOMPARE(d.EditSearch->geometry(), QRect(7, 30, 170, 25));
+    QVERIFY(d.EditSearch->isEditable());
+    QCOMPARE(d.BtnSearch->geometry(), QRect(187, 30, 75, 25));
+    QCOMPARE(d.BtnSearch->text(), QStringLiteral("Cerca"));
+    QCOMPARE(d.StatusBar1->geometry(), QRect(0, d.height() - 19, d.width(), 19));
+    QCOMPARE(d.StatusBar1->currentMessage(), QString());
+    QCOMPARE(d.OutputSearch->geometry(), QRect(0, 63, d.width(), d.height() - 63 - 19));
+    QVERIFY(d.OutputSearch->uniformItemSizes());
+
+    // Keyboard order: the result list, the button, the edit box.
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.OutputSearch->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.BtnSearch));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() == d.EditSearch ||
+            d.EditSearch->isAncestorOf(QApplication::focusWidget()));
+
+    // The list keeps its place between the panel and the status bar when resized.
+    d.resize(400, 600);
+    QCOMPARE(d.OutputSearch->geometry(), QRect(0, 63, 400, 600 - 63 - 19));
+  }
+
+  void searchListsOneLinePerRecordAndPutsTheCursorBack() {
+    MoveTo(3);
+    const int heardBefore = display_.records;
+    Type("word");
+    QTest::keyClick(dialog_->EditSearch->lineEdit(), Qt::Key_Return);
+    QCOMPARE(Lines(), (QList<Line>{{1, "Doom"}, {2, "Doom"}, {4, ""}}));
+    QCOMPARE(table_->RecordNumber(), 3);
+    // The walk drew nothing; the restored record was drawn once.
+    QCOMPARE(display_.records - heardBefore, 1);
+    QVERIFY(messages_->shown.isEmpty());
+  }
+
+  void enterWithModifiersAndTheButtonSearch() {
+    for (const auto modifiers : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+      dialog_->Results()->Clear();
+      Type("myst");
+      QTest::keyClick(dialog_->EditSearch->lineEdit(), Qt::Key_Enter, modifiers);
+      QCOMPARE(Lines(), (QList<Line>{{3, "Myst"}}));
+    }
+    dialog_->Results()->Clear();
+    QTest::mouseClick(dialog_->BtnSearch, Qt::LeftButton);
+    QCOMPARE(Lines(), (QList<Line>{{3, "Myst"}}));
+    // Other keys only edit.
+    QTest::keyClick(dialog_->EditSearch->lineEdit(), Qt::Key_X);
+    QCOMPARE(dialog_->EditSearch->currentText(), QStringLiteral("mystx"));
+    QCOMPARE(Lines(), (QList<Line>{{3, "Myst"}}));
+  }
+
+  void emptyTextChangesNothing() {
+    Search("myst");
+    Type("");
+    dialog_->BtnSearchClick();
+    QCOMPARE(Lines(), (QList<Line>{{3, "Myst"}}));
+    QCOMPARE(History(), QStringList{"myst"});
+    QVERIFY(messages_->shown.isEmpty());
+  }
+
+  void historyKeepsDistinctTextsAsFirstTyped() {
+    Search("Word");
+    const QList<Line> first = Lines();
+    Search("WORD");
+    QCOMPARE(Lines(), first);
+    Search("citt\u00E0");
+    Search("CITT\u00C0");  // differs only in case, accented letter included
+    Search("doom");
+    QCOMPARE(History(), (QStringList{"Word", "citt\u00E0", "doom"}));
+    // Choosing an entry puts its text in the edit box and searches nothing.
+    dialog_->EditSearchClick(0);
+    QCOMPARE(dialog_->EditSearch->currentText(), QStringLiteral("Word"));
+    QCOMPARE(Lines(), (QList<Line>{{1, "Doom"}, {2, "Doom"}}));
+  }
+
+  void noMatchEmptiesTheListAndTellsAfterRestoring() {
+    Search("myst");
+    MoveTo(4);
+    int recordWhenTold = 0;
+    bool controlsSuspendedWhenTold = true;
+    messages_.reset();
+    ui::SetMessageHandler([&](const ui::MessageRequest& r) {
+      told << r;
+      recordWhenTold = table_->RecordNumber();
+      controlsSuspendedWhenTold = table_->ControlsDisabled();
+    });
+    // "what‽" holds a character the code page lacks: it must not find "what?".
+    for (const QString& text : {QStringLiteral("kyrandor"), QStringLiteral("what\u203D")}) {
+      told.clear();
+      Search(text);
+      QVERIFY(Lines().isEmpty());
+      QCOMPARE(told.size(), 1);
+      QCOMPARE(told[0].kind, ui::MessageKind::Information);
+      QCOMPARE(told[0].text, QStringLiteral("Nessun record trovato"));
+      QCOMPARE(recordWhenTold, 4);
+      QVERIFY(!controlsSuspendedWhenTold);
+      QCOMPARE(table_->RecordNumber(), 4);
+    }
+    Search("what?");
+    QCOMPARE(Lines(), (QList<Line>{{5, "Citt\u00E0"}}));
+    ui::SetMessageHandler({});
+  }
+
+  void emptyTableGivesNoLinesAndTheNotice() {
+    Open(Reviews({}));
+    Search("a");
+    QVERIFY(Lines().isEmpty());
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown[0].text, QStringLiteral("Nessun record trovato"));
+  }
+
+  void selectingALineJumpsToItsRecord() {
+    Search("word");
+    MoveTo(5);
+    const int heardBefore = display_.records;
+    Click(1);
+    QCOMPARE(table_->RecordNumber(), 2);
+    QVERIFY(display_.records > heardBefore);  // the archive window shows it at once
+    Click(2);  // the empty title still jumps
+    QCOMPARE(table_->RecordNumber(), 4);
+    Click(0);  // the first line: First alone
+    QCOMPARE(table_->RecordNumber(), 1);
+    QVERIFY(table_->Bof());
+    // Arrow keys move record by record along the matches.
+    QTest::keyClick(dialog_->OutputSearch, Qt::Key_Down);
+    QCOMPARE(table_->RecordNumber(), 2);
+    QTest::keyClick(dialog_->OutputSearch, Qt::Key_Down);
+    QCOMPARE(table_->RecordNumber(), 4);
+    QTest::keyClick(dialog_->OutputSearch, Qt::Key_Up);
+    QCOMPARE(table_->RecordNumber(), 2);
+  }
+
+  void errorKeepsTheLinesFoundAndReportsIt() {
+    Open(Reviews({Record("Doom", "x", ""), Record("Myst", "", "", "19981319"),
+                  Record("Dune", "x", "")}));
+    MoveTo(3);
+    Search("x");
+    QCOMPARE(Lines(), (QList<Line>{{1, "Doom"}}));
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown[0].kind, ui::MessageKind::Error);
+    QCOMPARE(messages_->shown[0].text, QStringLiteral("Invalid argument to date encode."));
+    QVERIFY(!table_->ControlsDisabled());
+    QCOMPARE(table_->RecordNumber(), 2);  // where the walk stopped
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    // A match before the bad date in the same record never reads it.
+    Search("myst");
+    QCOMPARE(Lines(), (QList<Line>{{2, "Myst"}}));
+  }
+
+  void closingKeepsResultsAndHistory() {
+    Search("doom");
+    QVERIFY(shell::CloseForm(dialog_.get()));
+    QVERIFY(dialog_->isHidden());
+    dialog_->show();
+    QCOMPARE(Lines(), (QList<Line>{{1, "Doom"}, {2, "Doom"}}));
+    QCOMPARE(History(), QStringList{"doom"});
+  }
+
+ private:
+  struct Line {
+    int record;
+    QString text;
+    bool operator==(const Line& o) const { return record == o.record && text == o.text; }
+  };
+  friend char* toString(const Line& l) {
+    return QTest::toString(QStringLiteral("{%1 '%2'}").arg(l.record).arg(l.text));
+  }
+
+  void Open(const DbfSpec& spec) {
+    cleanup();
+    dir_ = std::make_unique<dbf::test::TempDir>();
+    const std::string path = dir_->File("reviews.dbf");
+    dbf::test::WriteFile(path, dbf::test::BuildDbf(spec));
+    table_ = std::make_unique<dbf::TMDBFTable>();
+    table_->SetName("TableReviews");
+    table_->SetFileName(path);
+    table_->SetActive(true);
+    source_ = std::make_unique<dbf::TDataSource>(table_.get());
+    source_->AddObserver(&display_);
+    owner_ = std::make_unique<QWidget>();
+    dialog_ = std::make_unique<TFormRicerca>(owner_.get());
+    dialog_->SetupSearch(shell::LoadText(2039), QStringLiteral("TITLE"), QStringLiteral("SearchReview"),
+                         table_.get());
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    messages_ = std::make_unique<MessageRecorder>();
+  }
+
+  void MoveTo(int record) {
+    table_->First();
+    table_->MoveBy(record - 1);
+    QCOMPARE(table_->RecordNumber(), record);
+  }
+  void Type(const QString& text) { dialog_->EditSearch->setEditText(text); }
+  void Search(const QString& text) {
+    Type(text);
+    dialog_->BtnSearchClick();
+  }
+  void Click(int row) {
+    QListView* view = dialog_->OutputSearch;
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+
+  QList<Line> Lines() const {
+    QList<Line> lines;
+    const browse::TSearchResultModel* model = dialog_->Results();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const QModelIndex index = model->index(row, 0);
+      lines.append({model->data(index, browse::TSearchResultModel::RecordNumberRole).toInt(),
+                    model->data(index).toString()});
+    }
+    return lines;
+  }
+  QStringList History() const {
+    QStringList entries;
+    for (int i = 0; i < dialog_->EditSearch->count(); ++i) entries << dialog_->EditSearch->itemText(i);
+    return entries;
+  }
+
+  std::unique_ptr<dbf::test::TempDir> dir_;
+  std::unique_ptr<dbf::TMDBFTable> table_;
+  std::unique_ptr<dbf::TDataSource> source_;
+  DisplayLog display_;
+  std::unique_ptr<QWidget> owner_;
+  std::unique_ptr<TFormRicerca> dialog_;
+  std::unique_ptr<MessageRecorder> messages_;
+  QList<ui::MessageRequest> told;
+};
+
+QTEST_MAIN(SearchDialogTest)
+#include "search_dialog_test.moc"
