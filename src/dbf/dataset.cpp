@@ -232,26 +232,19 @@ void TDataSet::CheckBrowseMode() {
   }
 }
 
-void TDataSet::First() {
-  CheckBrowseMode();
-  Fire(BeforeScroll, *this);
-  GoBeforeFirst();
-  cursorOnActive_ = false;
-  hasRecord_ = FetchInto(TGetMode::gmNext, false);
-  bof_ = true;
-  eof_ = !hasRecord_;
-  Notify(TDataEvent::deRecordChanged, nullptr);
-  Fire(AfterScroll, *this);
-}
+void TDataSet::First() { ToEnd(true); }
+void TDataSet::Last() { ToEnd(false); }
 
-void TDataSet::Last() {
+// Before the first (after the last) record, then onto the record beside it:
+// First leaves Bof set, Last leaves Eof set, and an empty table both.
+void TDataSet::ToEnd(bool first) {
   CheckBrowseMode();
   Fire(BeforeScroll, *this);
-  GoAfterLast();
+  first ? GoBeforeFirst() : GoAfterLast();
   cursorOnActive_ = false;
-  hasRecord_ = FetchInto(TGetMode::gmPrior, false);
-  eof_ = true;
-  bof_ = !hasRecord_;
+  hasRecord_ = FetchInto(first ? TGetMode::gmNext : TGetMode::gmPrior, false);
+  bof_ = first || !hasRecord_;
+  eof_ = !first || !hasRecord_;
   Notify(TDataEvent::deRecordChanged, nullptr);
   Fire(AfterScroll, *this);
 }

@@ -289,6 +289,7 @@ class TDataSet {
   void CloseCursor();
   void FreeBuffers() noexcept;
   bool FetchInto(TGetMode mode, bool report);  // into the active buffer
+  void ToEnd(bool first);
   void InitNewRecord(bool append);
   void RunWithErrorEvent(const TDataSetErrorEvent& event, const std::function<void()>& action);
   static void Fire(const TDataSetNotifyEvent& event, TDataSet& self);

@@ -4,26 +4,10 @@
 // makes the engine read out of bounds or leak.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-
 #include "table_test_support.h"
 
 namespace dbf::test {
 namespace {
-
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(QUORVEL_CORPUS_DIR, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    std::string ext = it->path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-    if (it->is_regular_file() && ext == ".dbf") files.push_back(it->path().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 TEST(Corpus, EveryFileOpensOrIsRefusedCleanly) {
   const std::vector<std::string> files = CorpusFiles();

@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
-#include "dbf_test_support.h"
+#include "table_test_support.h"
 
 namespace dbf::test {
 namespace {
@@ -237,14 +236,7 @@ TEST_F(DumpTest, CheckReportsWhatAnOpenRefuses) {
 // Under the sanitizers this also shows that no corpus file makes the tool
 // misbehave: each dumps, or is refused with a message and status 2.
 TEST(DumpCorpus, EveryFileDumpsOrIsRefused) {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(QUORVEL_CORPUS_DIR, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    std::string ext = it->path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-    if (it->is_regular_file() && ext == ".dbf") files.push_back(it->path().string());
-  }
+  const std::vector<std::string> files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << QUORVEL_CORPUS_DIR;
   int dumped = 0;
   for (const std::string& file : files) {

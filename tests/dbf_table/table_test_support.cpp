@@ -1,6 +1,8 @@
 #include "table_test_support.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace dbf::test {
 
@@ -37,6 +39,19 @@ std::vector<std::string> FirstColumn(TDataSet& table) {
   std::vector<std::string> column;
   for (table.First(); !table.Eof(); table.Next()) column.push_back(table.Fields(0)->AsString());
   return column;
+}
+
+std::vector<std::string> CorpusFiles() {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(QUORVEL_CORPUS_DIR, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::string ext = it->path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (it->is_regular_file() && ext == ".dbf") files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 DbfSpec NamesTable(const std::vector<std::string>& names) {

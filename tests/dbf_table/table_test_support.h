@@ -42,6 +42,9 @@ std::vector<std::string> CurrentRow(TDataSet& table);
 // The first field's text of every record, First to Eof.
 std::vector<std::string> FirstColumn(TDataSet& table);
 
+// Every .dbf file below the corpus folder, sorted; none when it is missing.
+std::vector<std::string> CorpusFiles();
+
 // A table of one "C" field NAME of length 5 holding these names.
 DbfSpec NamesTable(const std::vector<std::string>& names);
 
