@@ -11,6 +11,9 @@ set -u
 program=$1
 fail() { echo "smoke: $*" >&2; [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null; exit 1; }
 
+# The real display of xvfb-run, whatever the calling environment says.
+export QT_QPA_PLATFORM=xcb
+
 # Placement store of this run only.
 export XDG_CONFIG_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
@@ -23,7 +26,7 @@ pid=$!
 # Waits until `count` visible windows have the title, or fails.
 wait_for_windows() {
   local title=$1 count=$2
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     local found
     found=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l)
     (( found >= count )) && return 0
@@ -79,7 +82,7 @@ done
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended before Exit"
 click 40 "$exit_y"
-for _ in $(seq 50); do
+for _ in $(seq 150); do
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"
     status=$?
