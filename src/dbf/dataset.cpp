@@ -410,6 +410,15 @@ void TDataSet::InitNewRecord(bool append) {
 void TDataSet::Insert() { InitNewRecord(false); }
 void TDataSet::Append() { InitNewRecord(true); }
 
+// After a post, a cancel or a delete: browsing again, with the active buffer
+// refilled from the table's current record.
+void TDataSet::BackToBrowse() {
+  cursorOnActive_ = false;
+  modified_ = false;
+  SetState(TDataSetState::dsBrowse);
+  Resync();
+}
+
 void TDataSet::Post() {
   CheckActive();
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
@@ -418,10 +427,7 @@ void TDataSet::Post() {
     SyncToActive();
     PostRecord();
   });
-  cursorOnActive_ = false;
-  modified_ = false;
-  SetState(TDataSetState::dsBrowse);
-  Resync();
+  BackToBrowse();
   Fire(AfterPost, *this);
 }
 
@@ -430,9 +436,7 @@ void TDataSet::Cancel() {
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
   Fire(BeforeCancel, *this);
   SyncToActive();  // back to the record edited, or the one an insert stood before
-  modified_ = false;
-  SetState(TDataSetState::dsBrowse);
-  Resync();
+  BackToBrowse();
   Fire(AfterCancel, *this);
 }
 
@@ -448,10 +452,7 @@ void TDataSet::Delete() {
     SyncToActive();
     DeleteCurrentRecord();
   });
-  cursorOnActive_ = false;
-  modified_ = false;
-  SetState(TDataSetState::dsBrowse);
-  Resync();
+  BackToBrowse();
   Fire(AfterDelete, *this);
 }
 
@@ -467,10 +468,7 @@ void TDataSet::AddWholeRecord(const std::vector<std::string>& values, bool appen
     Cancel();
     throw;
   }
-  cursorOnActive_ = false;
-  modified_ = false;
-  SetState(TDataSetState::dsBrowse);
-  Resync();
+  BackToBrowse();
 }
 
 void TDataSet::InsertRecord(const std::vector<std::string>& values) {

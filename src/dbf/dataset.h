@@ -291,6 +291,7 @@ class TDataSet {
   bool FetchInto(TGetMode mode, bool report);  // into the active buffer
   void ToEnd(bool first);
   void InitNewRecord(bool append);
+  void BackToBrowse();
   void RunWithErrorEvent(const TDataSetErrorEvent& event, const std::function<void()>& action);
   static void Fire(const TDataSetNotifyEvent& event, TDataSet& self);
   void Notify(TDataEvent event, TField* field);

@@ -2,7 +2,6 @@
 // per-field errors, the refusals, and every corpus file; and check, which
 // opens tables the same way.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,27 +11,12 @@
 namespace dbf::test {
 namespace {
 
-struct DumpRun {
-  int status = -1;  // the exit status; -1 when the tool died of a signal
-  std::string out, err;
-};
+using DumpRun = ProcessRun;
 
 DumpRun Tool(const std::string& subcommand, const std::vector<std::string>& args) {
-  TempDir dir;
-  std::string command = QUORVEL_DBF_TOOL;
-  command += " " + subcommand;
-  for (const auto& a : args) {
-    std::string quoted = "'";
-    for (const char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    command += " " + quoted + "'";
-  }
-  command += " >" + dir.File("out") + " 2>" + dir.File("err");
-  const int raw = std::system(command.c_str());
-  DumpRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadFile(dir.File("out"));
-  run.err = ReadFile(dir.File("err"));
-  return run;
+  std::vector<std::string> words = {subcommand};
+  words.insert(words.end(), args.begin(), args.end());
+  return RunProcess(QUORVEL_DBF_TOOL, words);
 }
 
 // Runs dump, and again with --in-memory (through the table, as the browser

@@ -1,6 +1,9 @@
 #include "table_test_support.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -39,6 +42,24 @@ std::vector<std::string> FirstColumn(TDataSet& table) {
   std::vector<std::string> column;
   for (table.First(); !table.Eof(); table.Next()) column.push_back(table.Fields(0)->AsString());
   return column;
+}
+
+ProcessRun RunProcess(const std::string& program, const std::vector<std::string>& args) {
+  const auto quoted = [](const std::string& word) {
+    std::string q = "'";
+    for (const char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  };
+  TempDir dir;
+  std::string command = quoted(program);
+  for (const auto& a : args) command += " " + quoted(a);
+  command += " >" + quoted(dir.File("out")) + " 2>" + quoted(dir.File("err"));
+  const int raw = std::system(command.c_str());
+  ProcessRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadFile(dir.File("out"));
+  run.err = ReadFile(dir.File("err"));
+  return run;
 }
 
 std::vector<std::string> CorpusFiles() {

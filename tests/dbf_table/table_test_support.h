@@ -42,6 +42,15 @@ std::vector<std::string> CurrentRow(TDataSet& table);
 // The first field's text of every record, First to Eof.
 std::vector<std::string> FirstColumn(TDataSet& table);
 
+// What a program run as a process did: its exit status (-1 when a signal
+// ended it), standard output and standard error.
+struct ProcessRun {
+  int status = -1;
+  std::string out, err;
+};
+// Runs `program` with `args` (each passed as one word) through the shell.
+ProcessRun RunProcess(const std::string& program, const std::vector<std::string>& args);
+
 // Every .dbf file below the corpus folder, sorted; none when it is missing.
 std::vector<std::string> CorpusFiles();
 
