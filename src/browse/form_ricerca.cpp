@@ -113,6 +113,9 @@ void TFormRicerca::BuildControls() {
   EditSearch->setInsertPolicy(QComboBox::NoInsert);  // the history is kept by the search
   EditSearch->setGeometry(kEditRect);
   Paint(EditSearch, QPalette::Base, Qt::white);
+  // Keys reach the combo box (which has the focus) and, in tests, its edit
+  // line directly: watch both.
+  EditSearch->installEventFilter(this);
   EditSearch->lineEdit()->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
@@ -144,7 +147,7 @@ void TFormRicerca::SetupSearch(const QString& caption, const QString& fieldName,
 
 bool TFormRicerca::eventFilter(QObject* watched, QEvent* event) {
   // Enter in the edit box, with or without Shift, Ctrl or Alt, searches.
-  if (watched == EditSearch->lineEdit() && event->type() == QEvent::KeyPress) {
+  if ((watched == EditSearch || watched == EditSearch->lineEdit()) && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       BtnSearchClick();

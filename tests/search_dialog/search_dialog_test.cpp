@@ -62,7 +62,13 @@ class SearchDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { shell::PrepareApplication(); }
+  void initTestCase() {
+    // A placement store of this run only: the dialog must open at its
+    // designed size, whatever an earlier run left.
+    QVERIFY(config_.isValid());
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    shell::PrepareApplication();
+  }
 
   void init() { Open(Standard()); }
   void cleanup() {
@@ -120,7 +126,7 @@ class SearchDialogTest : public QObject {
     MoveTo(3);
     const int heardBefore = display_.records;
     Type("word");
-    QTest::keyClick(dialog_->EditSearch->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(FocusOnEditBox(), Qt::Key_Return);
     QCOMPARE(Lines(), (QList<Line>{{1, "Doom"}, {2, "Doom"}, {4, ""}}));
     QCOMPARE(table_->RecordNumber(), 3);
     // The walk drew nothing; the restored record was drawn once.
@@ -132,14 +138,14 @@ class SearchDialogTest : public QObject {
     for (const auto modifiers : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
       dialog_->Results()->Clear();
       Type("myst");
-      QTest::keyClick(dialog_->EditSearch->lineEdit(), Qt::Key_Enter, modifiers);
+      QTest::keyClick(FocusOnEditBox(), Qt::Key_Enter, modifiers);
       QCOMPARE(Lines(), (QList<Line>{{3, "Myst"}}));
     }
     dialog_->Results()->Clear();
     QTest::mouseClick(dialog_->BtnSearch, Qt::LeftButton);
     QCOMPARE(Lines(), (QList<Line>{{3, "Myst"}}));
     // Other keys only edit.
-    QTest::keyClick(dialog_->EditSearch->lineEdit(), Qt::Key_X);
+    QTest::keyClick(FocusOnEditBox(), Qt::Key_X);
     QCOMPARE(dialog_->EditSearch->currentText(), QStringLiteral("mystx"));
     QCOMPARE(Lines(), (QList<Line>{{3, "Myst"}}));
   }
@@ -162,9 +168,13 @@ class SearchDialogTest : public QObject {
     Search("CITT\u00C0");  // differs only in case, accented letter included
     Search("doom");
     QCOMPARE(History(), (QStringList{"Word", "citt\u00E0", "doom"}));
-    // Choosing an entry puts its text in the edit box and searches nothing.
+    // Choosing an entry, with the arrow keys too, puts its text in the edit
+    // box and searches nothing.
     dialog_->EditSearchClick(0);
     QCOMPARE(dialog_->EditSearch->currentText(), QStringLiteral("Word"));
+    QCOMPARE(Lines(), (QList<Line>{{1, "Doom"}, {2, "Doom"}}));
+    QTest::keyClick(FocusOnEditBox(), Qt::Key_Down);
+    QCOMPARE(dialog_->EditSearch->currentText(), QStringLiteral("citt\u00E0"));
     QCOMPARE(Lines(), (QList<Line>{{1, "Doom"}, {2, "Doom"}}));
   }
 
@@ -286,6 +296,13 @@ class SearchDialogTest : public QObject {
     table_->MoveBy(record - 1);
     QCOMPARE(table_->RecordNumber(), record);
   }
+  // The widget that receives the keys typed into the edit box.
+  QWidget* FocusOnEditBox() {
+    dialog_->activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(dialog_.get())); }();
+    dialog_->EditSearch->setFocus();
+    return QApplication::focusWidget();
+  }
   void Type(const QString& text) { dialog_->EditSearch->setEditText(text); }
   void Search(const QString& text) {
     Type(text);
@@ -313,6 +330,7 @@ class SearchDialogTest : public QObject {
     return entries;
   }
 
+  QTemporaryDir config_;
   std::unique_ptr<dbf::test::TempDir> dir_;
   std::unique_ptr<dbf::TMDBFTable> table_;
   std::unique_ptr<dbf::TDataSource> source_;
