@@ -1,0 +1,157 @@
+#!/usr/bin/python3
+"""Search benchmarks on the shared generator's archive, each against its limit,
+run in alternation (A B A B ...) so that ratios hold up on a busy machine:
+
+  walk    SearchTable through every match (find_ms) and the search dialog's
+          walk (list_ms) over a table already loaded, against the in-memory
+          folding scan of the same bytes (`scan FILE WORD 9 simd read`,
+          scan_ms); medians of 9 passes inside each process;
+  tool    `quorvel-dbf search --all --count FILE WORD`, whole process, against
+          `scan FILE WORD 1 simd mmap`; wall time and peak RSS;
+  dialog  the search dialog filling and painting its list: every record (the
+          text " ", which every title holds) and the hit word; offscreen.
+
+    /usr/bin/python3 bench/search/run_search_bench.py --bin build/bin [--pairs 5]
+
+The data file is made by the shared generator when it is missing (about 35 s
+for a million records). See bench/README.md.
+"""
+import argparse
+import datetime
+import os
+import platform
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+SHARED_BENCH = os.path.normpath(os.path.join(ROOT, "..", "shared", "bench"))
+NAMES = {10000: "r10k", 100000: "r100k", 1000000: "r1m"}
+WORDS = ("zeldoria", "kyrandor")  # about 0.1 % of the records, and none
+
+
+def run(argv, env=None, ok=(0,)):
+    done = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+    if done.returncode not in ok:
+        sys.exit(f"{' '.join(argv)} failed ({done.returncode}): {done.stderr.strip()}")
+    return done.stdout
+
+
+def run_timed(argv, ok=(0,)):
+    """Runs argv under /usr/bin/time; returns (wall seconds, peak RSS KiB, stdout)."""
+    with tempfile.NamedTemporaryFile("r") as rss:
+        start = time.perf_counter()
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss.name] + argv,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        wall = time.perf_counter() - start
+        if done.returncode not in ok:
+            sys.exit(f"{' '.join(argv)} failed: {done.stderr.strip()}")
+        return wall, int(rss.read().split()[-1]), done.stdout.strip()
+
+
+def number(pattern, text):
+    found = re.search(pattern, text)
+    if not found:
+        sys.exit(f"no {pattern!r} in: {text}")
+    return float(found.group(1))
+
+
+def machine():
+    cpu = "?"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    with open("/proc/meminfo") as f:
+        mem_kib = int(re.search(r"MemTotal:\s+(\d+)", f.read()).group(1))
+    return (f"{os.cpu_count()} cpus, {cpu}, {mem_kib / 2**20:.0f} GiB RAM, "
+            f"Linux {platform.release()}")
+
+
+def summary(name, values, unit=""):
+    return (f"{name}: median {statistics.median(values):.3f}{unit} "
+            f"(min {min(values):.3f}, max {max(values):.3f}, {len(values)} pairs)")
+
+
+def walk(args, data):
+    bench, scan = os.path.join(args.bin, "bench_search"), os.path.join(args.bin, "scan")
+    ratios = {w: {"find": [], "list": []} for w in WORDS}
+    for i in range(args.pairs):
+        limits = {w: number(r"scan_ms ([\d.]+)", run([scan, data, w, "9", "simd", "read"]))
+                  for w in WORDS}
+        out = run([bench, data, *WORDS, "--passes", "9"])
+        for w in WORDS:
+            line = next(l for l in out.splitlines() if l.startswith(w + ":"))
+            find, lst = number(r"find_ms ([\d.]+)", line), number(r"list_ms ([\d.]+)", line)
+            ratios[w]["find"].append(find / limits[w])
+            ratios[w]["list"].append(lst / limits[w])
+            print(f"  pair {i + 1} {w}: scan_ms {limits[w]:.1f}  find_ms {find:.1f}  "
+                  f"list_ms {lst:.1f}", flush=True)
+    for w in WORDS:
+        print("  " + summary(f"{w} SearchTable / scan", ratios[w]["find"]))
+        print("  " + summary(f"{w} dialog walk / scan", ratios[w]["list"]))
+
+
+def tool(args, data):
+    cli, scan = os.path.join(args.bin, "quorvel-dbf"), os.path.join(args.bin, "scan")
+    for w in WORDS:
+        tool_cmd = [cli, "search", "--all", "--count", data, w]
+        limit_cmd = [scan, data, w, "1", "simd", "mmap"]
+        run_timed(tool_cmd, ok=(0, 1)), run_timed(limit_cmd)  # warm-up
+        a_t, b_t, ratios, a_rss, b_rss = [], [], [], [], []
+        for _ in range(args.pairs):
+            a, ra, out = run_timed(tool_cmd, ok=(0, 1))
+            b, rb, _ = run_timed(limit_cmd)
+            a_t.append(a), b_t.append(b), ratios.append(a / b), a_rss.append(ra), b_rss.append(rb)
+        print(f"  {w}: tool printed {out}; tool median {statistics.median(a_t):.3f} s "
+              f"({max(a_rss) / 1024:.1f} MiB), scan mmap median {statistics.median(b_t):.3f} s "
+              f"({max(b_rss) / 1024:.1f} MiB)")
+        print("  " + summary(f"{w} tool / scan mmap", ratios))
+
+
+def dialog(args, data):
+    bench = os.path.join(args.bin, "bench_search_dialog")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    with tempfile.TemporaryDirectory() as config:
+        env["XDG_CONFIG_HOME"] = config
+        for text in (" ", WORDS[0]):
+            print("  " + run([bench, data, text, "--passes", "5"], env=env).strip(), flush=True)
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    p.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"),
+                   help="folder holding bench_search, bench_search_dialog, quorvel-dbf and scan")
+    p.add_argument("--records", type=int, default=1000000)
+    p.add_argument("--pairs", type=int, default=5)
+    p.add_argument("--data", default="/var/tmp/dbf-bench")
+    p.add_argument("--only", choices=("walk", "tool", "dialog"))
+    args = p.parse_args()
+
+    for prog in ("bench_search", "bench_search_dialog", "quorvel-dbf", "scan"):
+        if not os.access(os.path.join(args.bin, prog), os.X_OK):
+            sys.exit(f"missing {prog} in {args.bin}: build the bench targets first")
+    os.makedirs(args.data, exist_ok=True)
+    data = os.path.join(args.data, NAMES.get(args.records, f"r{args.records}") + ".dbf")
+    if not os.path.exists(data):
+        print(f"generating {data} ...", flush=True)
+        subprocess.run(["/usr/bin/python3", os.path.join(SHARED_BENCH, "gen_dbf.py"),
+                        "--records", str(args.records), "--out", data], check=True)
+
+    print(f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC; {machine()}")
+    print(f"file {data}: {os.path.getsize(data):,} bytes; load average {os.getloadavg()[0]:.2f}")
+    subprocess.run(["cat", data], stdout=subprocess.DEVNULL, check=True)  # warm the page cache
+    for name, part in (("walk", walk), ("tool", tool), ("dialog", dialog)):
+        if args.only in (None, name):
+            print(f"{name}:", flush=True)
+            part(args, data)
+    print(f"load average at the end {os.getloadavg()[0]:.2f}")
+
+
+if __name__ == "__main__":
+    main()
