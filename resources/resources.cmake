@@ -8,9 +8,9 @@ set(QUORVEL_LIBERATION_DIR "/usr/share/fonts/truetype/liberation2" CACHE PATH
     "Folder holding the Liberation Sans TTF files (Debian: fonts-liberation2)")
 set(QUORVEL_LIBERATION_LICENCE "/usr/share/doc/fonts-liberation2/copyright" CACHE FILEPATH
     "Licence of the bundled Liberation fonts")
+# The faces the layouts use; plain italic is not among them.
 set(quorvel_font_files
-    LiberationSans-Regular.ttf LiberationSans-Bold.ttf
-    LiberationSans-Italic.ttf LiberationSans-BoldItalic.ttf)
+    LiberationSans-Regular.ttf LiberationSans-Bold.ttf LiberationSans-BoldItalic.ttf)
 set(quorvel_font_dir ${CMAKE_CURRENT_BINARY_DIR}/bundled-fonts)
 set(quorvel_font_copies)
 foreach(font ${quorvel_font_files})

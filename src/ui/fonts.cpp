@@ -5,10 +5,11 @@
 namespace ui {
 namespace {
 
+// The faces the layouts use: regular, bold, and bold italic (the product's
+// name in the menu and the About box).
 constexpr const char* kBundledFontFiles[] = {
     ":/fonts/LiberationSans-Regular.ttf",
     ":/fonts/LiberationSans-Bold.ttf",
-    ":/fonts/LiberationSans-Italic.ttf",
     ":/fonts/LiberationSans-BoldItalic.ttf",
 };
 
@@ -31,7 +32,7 @@ QFont DesignFont(const QString& family, int pixelHeight, FontStyle style) {
   QFont font(family);
   font.setPixelSize(pixelHeight);
   font.setBold(style == FontStyle::Bold || style == FontStyle::BoldItalic);
-  font.setItalic(style == FontStyle::Italic || style == FontStyle::BoldItalic);
+  font.setItalic(style == FontStyle::BoldItalic);
   // Full hinting gives whole-pixel glyph advances, as the layouts were
   // measured with; the choice is fixed so widths never depend on the desktop.
   font.setHintingPreference(QFont::PreferFullHinting);

@@ -13,7 +13,8 @@ namespace ui {
 inline const QString kArial = QStringLiteral("Arial");
 inline const QString kMsSansSerif = QStringLiteral("MS Sans Serif");
 
-enum class FontStyle { Regular, Bold, Italic, BoldItalic };
+// The faces bundled: the layouts use no plain italic.
+enum class FontStyle { Regular, Bold, BoldItalic };
 
 // Registers the bundled font files and maps the layout names to them.
 // Call once after the application object exists; later calls do nothing.

@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quorvel-artwork OUTPUT_FOLDER\n");
     return 2;
   }
-  for (const char* face : {"Regular", "Bold", "Italic", "BoldItalic"}) {
+  for (const char* face : {"Regular", "Bold", "BoldItalic"}) {
     QFontDatabase::addApplicationFont(
         QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-%1.ttf")
             .arg(QLatin1String(face)));
