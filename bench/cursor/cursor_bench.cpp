@@ -83,18 +83,23 @@ void Bench(const std::string& path) {
   const int repeats = std::max(1, 1000000 / count);
   std::vector<double> plains, walks, ratios;
   for (int pair = 0; pair < 7; ++pair) {
-    plains.push_back(MedianSeconds(1, [&] {
-      for (int r = 0; r < repeats; ++r) sink = PlainLoop(table);
-    }) / repeats);
-    walks.push_back(MedianSeconds(1, [&] {
-      for (int r = 0; r < repeats; ++r) sink = CursorWalk(table);
-    }) / repeats);
+    plains.push_back(MedianSeconds(1,
+                                   [&] {
+                                     for (int r = 0; r < repeats; ++r) sink = PlainLoop(table);
+                                   }) /
+                     repeats);
+    walks.push_back(MedianSeconds(1,
+                                  [&] {
+                                    for (int r = 0; r < repeats; ++r) sink = CursorWalk(table);
+                                  }) /
+                    repeats);
     ratios.push_back(walks.back() / plains.back());
   }
   for (auto* v : {&plains, &walks, &ratios}) std::sort(v->begin(), v->end());
-  std::printf("  walk   plain loop %.1f ms, cursor %.1f ms (medians), ratio %.2f "
-              "(min %.2f, max %.2f; limit 3)\n",
-              plains[3] * 1e3, walks[3] * 1e3, ratios[3], ratios.front(), ratios.back());
+  std::printf(
+      "  walk   plain loop %.1f ms, cursor %.1f ms (medians), ratio %.2f "
+      "(min %.2f, max %.2f; limit 3)\n",
+      plains[3] * 1e3, walks[3] * 1e3, ratios[3], ratios.front(), ratios.back());
 
   constexpr int kOps = 200000;
   std::mt19937 random(1);

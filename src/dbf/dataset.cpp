@@ -44,7 +44,9 @@ void ForEachLive(const std::vector<T*>& live, F call) {
 
 }  // namespace
 
-bool SameFieldName(std::string_view a, std::string_view b) { return SameName(a, b); }
+bool SameFieldName(std::string_view a, std::string_view b) {
+  return SameName(a, b);
+}
 
 // --- field definitions and field objects -----------------------------------
 
@@ -78,7 +80,9 @@ bool TField::IsNull() const {
   return !dataSet_.ReadFieldText(const_cast<TField&>(*this), nullptr);
 }
 
-void TField::SetAsString(std::string_view text) { dataSet_.SetFieldText(*this, text); }
+void TField::SetAsString(std::string_view text) {
+  dataSet_.SetFieldText(*this, text);
+}
 
 // --- the data set -----------------------------------------------------------
 
@@ -188,7 +192,9 @@ void TDataSet::CreateFields() {
   }
 }
 
-void TDataSet::DestroyFields() { fields_.clear(); }
+void TDataSet::DestroyFields() {
+  fields_.clear();
+}
 
 void TDataSet::UpdateFieldDefs() {
   if (!Active()) DefineFields();
@@ -232,8 +238,12 @@ void TDataSet::CheckBrowseMode() {
   }
 }
 
-void TDataSet::First() { ToEnd(true); }
-void TDataSet::Last() { ToEnd(false); }
+void TDataSet::First() {
+  ToEnd(true);
+}
+void TDataSet::Last() {
+  ToEnd(false);
+}
 
 // Before the first (after the last) record, then onto the record beside it:
 // First leaves Bof set, Last leaves Eof set, and an empty table both.
@@ -309,14 +319,18 @@ void TDataSet::Resync() {
   if (!quietResync_) Notify(TDataEvent::deDataSetChanged, nullptr);
 }
 
-std::int32_t TDataSet::RecordNumber() { return ReadRecordNumber(); }
+std::int32_t TDataSet::RecordNumber() {
+  return ReadRecordNumber();
+}
 
 void TDataSet::SetRecordNumber(std::int32_t number) {
   if (Active()) CheckBrowseMode();
   WriteRecordNumber(number);
 }
 
-std::int32_t TDataSet::RecordCount() { return CountRecords(); }
+std::int32_t TDataSet::RecordCount() {
+  return CountRecords();
+}
 
 // --- fields -------------------------------------------------------------------
 
@@ -407,8 +421,12 @@ void TDataSet::InitNewRecord(bool append) {
   Fire(AfterInsert, *this);
 }
 
-void TDataSet::Insert() { InitNewRecord(false); }
-void TDataSet::Append() { InitNewRecord(true); }
+void TDataSet::Insert() {
+  InitNewRecord(false);
+}
+void TDataSet::Append() {
+  InitNewRecord(true);
+}
 
 // After a post, a cancel or a delete: browsing again, with the active buffer
 // refilled from the table's current record.
@@ -503,7 +521,9 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
 
 // --- notifications --------------------------------------------------------------
 
-void TDataSet::DisableControls() { ++disableCount_; }
+void TDataSet::DisableControls() {
+  ++disableCount_;
+}
 
 void TDataSet::EnableControls() {
   if (disableCount_ == 0 || --disableCount_ > 0) return;

@@ -181,9 +181,9 @@ class TDataSet {
 
   // --- fields ---------------------------------------------------------------
   int FieldCount() const { return static_cast<int>(fields_.size()); }
-  TField* Fields(int index) const;               // 0-based, file order
-  TField* FindField(std::string_view name) const;   // case-insensitive; nullptr when missing
-  TField* FieldByName(std::string_view name) const; // throws "%s: Field '%s' not found"
+  TField* Fields(int index) const;                   // 0-based, file order
+  TField* FindField(std::string_view name) const;    // case-insensitive; nullptr when missing
+  TField* FieldByName(std::string_view name) const;  // throws "%s: Field '%s' not found"
   TFieldDefs& FieldDefs() { return fieldDefs_; }
   // Fills FieldDefs() of a closed table (the table's DefineFields).
   void UpdateFieldDefs();

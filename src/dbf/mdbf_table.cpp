@@ -23,7 +23,9 @@ TMDBFTable::TMDBFTable() : access_(std::make_unique<TDBFAccess>()), about_(kAbou
   access_->OnError = [this](const void*, const std::string& message) { ReportDBFError(message); };
 }
 
-TMDBFTable::~TMDBFTable() { DestroyClose(); }
+TMDBFTable::~TMDBFTable() {
+  DestroyClose();
+}
 
 void TMDBFTable::SetFileName(const std::string& fileName) {
   if (Active()) {
@@ -102,12 +104,13 @@ void TMDBFTable::DefineFields() {
       std::min<std::size_t>(structure_.NumFields, structure_.FieldList->size());
   for (std::size_t i = 0; i < count; ++i) {
     const TDBFField& field = (*structure_.FieldList)[i];
-    FieldDefs().Add(field.Name, TFieldType::ftString, field.Length, false,
-                    static_cast<int>(i + 1));
+    FieldDefs().Add(field.Name, TFieldType::ftString, field.Length, false, static_cast<int>(i + 1));
   }
 }
 
-bool TMDBFTable::IsTableOpen() { return recordList_ != nullptr; }
+bool TMDBFTable::IsTableOpen() {
+  return recordList_ != nullptr;
+}
 
 void TMDBFTable::ReportException() {
   try {
@@ -150,7 +153,9 @@ void TMDBFTable::ClearRecordBuffer(TRecordBuffer buffer) {
   std::memset(buffer, 0, static_cast<std::size_t>(recordSize_));
 }
 
-std::uint16_t TMDBFTable::QueryRecordSize() { return static_cast<std::uint16_t>(recordSize_); }
+std::uint16_t TMDBFTable::QueryRecordSize() {
+  return static_cast<std::uint16_t>(recordSize_);
+}
 
 // --- positions ---------------------------------------------------------------------
 
@@ -171,9 +176,13 @@ void TMDBFTable::WriteRecordNumber(std::int32_t number) {
   Resync();
 }
 
-void TMDBFTable::GoBeforeFirst() { currentIndex_ = -1; }
+void TMDBFTable::GoBeforeFirst() {
+  currentIndex_ = -1;
+}
 
-void TMDBFTable::GoAfterLast() { currentIndex_ = CountRecords(); }
+void TMDBFTable::GoAfterLast() {
+  currentIndex_ = CountRecords();
+}
 
 void TMDBFTable::GoToRecordId(const void* id) {
   std::int32_t wanted;
@@ -183,7 +192,9 @@ void TMDBFTable::GoToRecordId(const void* id) {
   currentIndex_ = static_cast<std::int32_t>(index);
 }
 
-void TMDBFTable::GoToBufferRecord(TRecordBuffer buffer) { GoToRecordId(buffer + recordIdOffset_); }
+void TMDBFTable::GoToBufferRecord(TRecordBuffer buffer) {
+  GoToRecordId(buffer + recordIdOffset_);
+}
 
 TGetResult TMDBFTable::FetchRecord(TRecordBuffer buffer, TGetMode mode, bool report) {
   const std::int32_t count = CountRecords();
@@ -260,8 +271,9 @@ bool TMDBFTable::ReadFieldText(TField& field, std::string* text) {
   if (IsEmpty() && CountRecords() == 0 && State() == TDataSetState::dsBrowse) {
     ClearRecordBuffer(area);
   }
-  return ReadFieldValue(DBFField(field), std::string_view(area, static_cast<std::size_t>(recordSize_)),
-                        dateFormat_, text);
+  return ReadFieldValue(DBFField(field),
+                        std::string_view(area, static_cast<std::size_t>(recordSize_)), dateFormat_,
+                        text);
 }
 
 void TMDBFTable::WriteFieldText(TField& field, std::string_view text) {

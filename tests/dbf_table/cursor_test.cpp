@@ -55,13 +55,13 @@ TEST(Cursor, MoveByStopsAtTheEndsAndReturnsTheSignedCountMoved) {
     Position then;
   };
   const Case cases[] = {
-      {false, 0, 0, {1, true, false, "A"}},    // nothing to do
+      {false, 0, 0, {1, true, false, "A"}},  // nothing to do
       {false, 1, 1, {2, false, false, "B"}},
-      {false, 2, 2, {3, false, false, "C"}},   // onto the last record: Eof stays false
-      {false, 3, 2, {3, false, true, "C"}},    // one past: stops on the last with Eof
+      {false, 2, 2, {3, false, false, "C"}},  // onto the last record: Eof stays false
+      {false, 3, 2, {3, false, true, "C"}},   // one past: stops on the last with Eof
       {false, 10, 2, {3, false, true, "C"}},
-      {false, -1, 0, {1, true, false, "A"}},   // Bof: returns at once
-      {true, 1, 0, {3, false, true, "C"}},     // Eof: returns at once
+      {false, -1, 0, {1, true, false, "A"}},  // Bof: returns at once
+      {true, 1, 0, {3, false, true, "C"}},    // Eof: returns at once
       {true, -1, -1, {2, false, false, "B"}},
       {true, -2, -2, {1, false, false, "A"}},
       {true, -5, -2, {1, true, false, "A"}},
@@ -69,8 +69,8 @@ TEST(Cursor, MoveByStopsAtTheEndsAndReturnsTheSignedCountMoved) {
   TempDir dir;
   auto t = OpenTable(dir, NamesTable({"A", "B", "C"}));
   for (const Case& c : cases) {
-    const std::string context = std::string(c.fromLast ? "Last" : "First") + ", MoveBy " +
-                                std::to_string(c.distance);
+    const std::string context =
+        std::string(c.fromLast ? "Last" : "First") + ", MoveBy " + std::to_string(c.distance);
     c.fromLast ? t->Last() : t->First();
     EXPECT_EQ(t->MoveBy(c.distance), c.moved) << context;
     ExpectAt(*t, c.then, context);
@@ -138,11 +138,11 @@ TEST(Cursor, BoundSourcesHearEveryMoveThatDidNotReturnEarly) {
   EventLog log;
   source.AddObserver(&log);
   t->First();
-  t->MoveBy(0);     // early return
-  t->Prior();       // Bof: early return
-  t->Next();        // moves
-  t->Next();        // sets Eof: told
-  t->Next();        // Eof: early return
+  t->MoveBy(0);  // early return
+  t->Prior();    // Bof: early return
+  t->Next();     // moves
+  t->Next();     // sets Eof: told
+  t->Next();     // Eof: early return
   t->Last();
   EXPECT_EQ(log.events, (std::vector<std::string>{"record", "record", "record", "record"}));
 
@@ -204,9 +204,9 @@ TEST(Cursor, ClosedTableRefusesMovesButAnswersCounts) {
   EXPECT_EQ(never.FieldCount(), 0);
 
   const std::function<void(ProbeTable&)> moves[] = {
-      [](ProbeTable& t) { t.First(); },      [](ProbeTable& t) { t.Last(); },
-      [](ProbeTable& t) { t.Next(); },       [](ProbeTable& t) { t.Prior(); },
-      [](ProbeTable& t) { t.MoveBy(2); },    [](ProbeTable& t) { t.FirstThenMoveBy(1); },
+      [](ProbeTable& t) { t.First(); },   [](ProbeTable& t) { t.Last(); },
+      [](ProbeTable& t) { t.Next(); },    [](ProbeTable& t) { t.Prior(); },
+      [](ProbeTable& t) { t.MoveBy(2); }, [](ProbeTable& t) { t.FirstThenMoveBy(1); },
   };
   for (const auto& move : moves) {
     try {

@@ -45,8 +45,11 @@ std::string Right(const std::string& text, std::size_t length) {
 // and an undefined byte, a deleted record, every field type.
 DbfSpec Sample() {
   DbfSpec spec;
-  spec.fields = {{"TITOLO", 'C', 12, 0}, {"PREZZO\xe0", 'N', 6, 2}, {"WHEN", 'D', 8, 0},
-                 {"OK", 'L', 1, 0},      {"NOTE", 'M', 10, 0}};
+  spec.fields = {{"TITOLO", 'C', 12, 0},
+                 {"PREZZO\xe0", 'N', 6, 2},
+                 {"WHEN", 'D', 8, 0},
+                 {"OK", 'L', 1, 0},
+                 {"NOTE", 'M', 10, 0}};
   spec.records = {
       " " + Left("Caff\xe8, \"bio\"", 12) + Right("12.50", 6) + "19980619" + "T" + "0000000001",
       "*" + Left("a\tb\\c\x81", 12) + Right("7", 6) + Left("", 8) + "F" + Left("", 10),
@@ -185,7 +188,7 @@ TEST_F(DumpTest, StreamingFindsTheRecordsALoadFinds) {
   nulBytes.records[1][16] = '\0';
   DbfSpec noFields;
   noFields.records = {" ", "*"};
-  const DbfSpec cases[] = {noEndByte, endByteInside, trailer, moreThanStated, longerRecords,
+  const DbfSpec cases[] = {noEndByte,      endByteInside,  trailer,  moreThanStated, longerRecords,
                            shorterRecords, noRecordLength, nulBytes, noFields};
   int i = 0;
   for (const DbfSpec& spec : cases) {

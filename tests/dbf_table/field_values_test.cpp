@@ -144,11 +144,11 @@ TEST(FieldValues, WritingByType) {
     field->SetAsString(c.text);
     const TDBFField& dbf = t->DBFField(*field);
     EXPECT_EQ(t->RecordArea().substr(dbf.Offset, dbf.Length), c.stored) << context;
-    EXPECT_EQ(t->reported, c.refused ? std::vector<std::string>{"Invalid value"}
-                                     : std::vector<std::string>{})
+    EXPECT_EQ(t->reported,
+              c.refused ? std::vector<std::string>{"Invalid value"} : std::vector<std::string>{})
         << context;
-    EXPECT_EQ(log.events, c.refused ? std::vector<std::string>{}
-                                    : std::vector<std::string>{"field " + c.field})
+    EXPECT_EQ(log.events,
+              c.refused ? std::vector<std::string>{} : std::vector<std::string>{"field " + c.field})
         << context;
     EXPECT_EQ(t->Modified(), !c.refused) << context;
     t->Cancel();
@@ -204,8 +204,8 @@ TEST(FieldValues, DirectWritesKeepTheFieldLength) {
 
 TEST(FieldValues, NumberSyntax) {
   // [+|-] digits [. digits] [(E|e) [+|-] digit...], at least one character after the sign.
-  for (const char* text : {"0", "+1", "-1", "1.", ".5", "1.5", "1e3", "1E+3", "-1.5e-3", "007",
-                           ".", "e5"}) {
+  for (const char* text :
+       {"0", "+1", "-1", "1.", ".5", "1.5", "1e3", "1E+3", "-1.5e-3", "007", ".", "e5"}) {
     EXPECT_TRUE(IsNumberText(text)) << text;
   }
   for (const char* text : {"", "+", "-", "1,5", "1e", "1e+", "1.2.3", "--1", "1 2", "abc", "0x10",

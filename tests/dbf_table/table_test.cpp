@@ -183,8 +183,13 @@ TEST(Table, HeaderDateBecomesLastUpdate) {
     std::string lastUpdate;  // "" when the open fails
   };
   const Case cases[] = {
-      {98, 6, 19, "19/06/1998"}, {50, 6, 19, "19/06/2050"}, {51, 6, 19, "19/06/1951"},
-      {100, 2, 29, "29/02/2000"}, {99, 2, 29, ""},  {98, 0, 1, ""}, {98, 1, 0, ""},
+      {98, 6, 19, "19/06/1998"},
+      {50, 6, 19, "19/06/2050"},
+      {51, 6, 19, "19/06/1951"},
+      {100, 2, 29, "29/02/2000"},
+      {99, 2, 29, ""},
+      {98, 0, 1, ""},
+      {98, 1, 0, ""},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -211,9 +216,9 @@ TEST(Table, HeaderDateBecomesLastUpdate) {
 TEST(Table, FailedOpensLeaveTheTableClosed) {
   struct Case {
     std::string name;
-    std::string bytes;         // written to the file unless the name is empty
-    std::string exception;     // what() of the exception
-    std::string reported;      // what reached OnDBFError ("" for nothing)
+    std::string bytes;      // written to the file unless the name is empty
+    std::string exception;  // what() of the exception
+    std::string reported;   // what reached OnDBFError ("" for nothing)
   };
   DbfSpec badVersion = SmallTable();
   badVersion.version = 2;
@@ -328,6 +333,17 @@ TEST(Table, SaveRule) {
   t.SetActive(false);
   EXPECT_EQ(ReadFile(path).substr(1, 3), std::string("\x01\x01\x01", 3));
 
+  // A changed table destroyed while open is closed first, and so written.
+  WriteFile(path, original);
+  {
+    ProbeTable doomed;
+    doomed.SetSaveData(true);
+    openOn(doomed);
+    doomed.Last();
+    doomed.Delete();
+  }
+  EXPECT_EQ(ReadFile(path).substr(4, 4), std::string("\x01\0\0\0", 4)) << "one record left";
+
   // A failed open writes nothing, even on a changed table.
   DbfSpec damaged = NamesTable({"A"});
   damaged.version = 2;
@@ -363,6 +379,42 @@ TEST(Table, InsertIntoAnEmptyTableAndCancel) {
   t->Cancel();
   EXPECT_EQ(t->Fields(0)->AsString(), "N");
   EXPECT_THROW(t->Fields(0)->SetAsString("Q"), EDatabaseError) << "browsing, not editing";
+}
+
+TEST(Table, EventsFireAroundTheirOperations) {
+  TempDir dir;
+  WriteFile(dir.File("t.dbf"), BuildDbf(NamesTable({"A", "B"})));
+  ProbeTable t;
+  std::vector<std::string> fired;
+  const auto log = [&fired](const char* name) {
+    return [&fired, name](TDataSet&) { fired.push_back(name); };
+  };
+  t.BeforeOpen = log("BeforeOpen"), t.AfterOpen = log("AfterOpen");
+  t.BeforeClose = log("BeforeClose"), t.AfterClose = log("AfterClose");
+  t.BeforeScroll = log("BeforeScroll"), t.AfterScroll = log("AfterScroll");
+  t.BeforeEdit = log("BeforeEdit"), t.AfterEdit = log("AfterEdit");
+  t.BeforePost = log("BeforePost"), t.AfterPost = log("AfterPost");
+  t.BeforeInsert = log("BeforeInsert"), t.AfterInsert = log("AfterInsert");
+  t.OnNewRecord = log("OnNewRecord");
+  t.BeforeCancel = log("BeforeCancel"), t.AfterCancel = log("AfterCancel");
+  t.BeforeDelete = log("BeforeDelete"), t.AfterDelete = log("AfterDelete");
+  t.SetFileName(dir.File("t.dbf"));
+  t.SetActive(true);
+  t.Next();
+  t.Next();  // from the last record: sets Eof
+  t.Next();  // Eof already: returns early, no scroll
+  t.Edit();
+  t.Fields(0)->SetAsString("X");
+  t.Post();
+  t.Append();
+  t.Cancel();
+  t.Delete();
+  t.SetActive(false);
+  EXPECT_EQ(fired, (std::vector<std::string>{
+                       "BeforeOpen", "AfterOpen", "BeforeScroll", "AfterScroll", "BeforeScroll",
+                       "AfterScroll", "BeforeEdit", "AfterEdit", "BeforePost", "AfterPost",
+                       "BeforeInsert", "OnNewRecord", "AfterInsert", "BeforeCancel", "AfterCancel",
+                       "BeforeDelete", "AfterDelete", "BeforeClose", "AfterClose"}));
 }
 
 TEST(Table, WholeRecordsAreAddedInOnePiece) {

@@ -91,7 +91,8 @@ class SpecialBytes {
       // A signed compare: bytes above 0x7F count as negative, special anyway.
       if (controls_) hits = _mm_or_si128(hits, _mm_cmplt_epi8(v, space));
       const int mask = _mm_movemask_epi8(hits) | _mm_movemask_epi8(v);
-      if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+      if (mask != 0)
+        return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif
     while (i < n && !table_[p[i]]) ++i;

@@ -14,7 +14,9 @@ namespace {
 // Records are read a few MiB at a time, whole records per block.
 constexpr std::size_t kBlockBytes = 4 << 20;
 
-std::string SystemErrorText() { return dbf::ErrorMessage(errno != 0 ? errno : EIO); }
+std::string SystemErrorText() {
+  return dbf::ErrorMessage(errno != 0 ? errno : EIO);
+}
 
 }  // namespace
 
@@ -59,8 +61,7 @@ std::optional<std::string> RecordStream::Open(const std::string& path) {
     field.Decimals = d[dbf::kDescriptorDecimals];
     field.FieldType = dbf::FieldTypeFromLetter(d[dbf::kDescriptorType], field.Decimals);
     field.Offset = offset;
-    if (const std::int32_t rc =
-            dbf::CheckFieldRules(field.FieldType, field.Length, field.Decimals);
+    if (const std::int32_t rc = dbf::CheckFieldRules(field.FieldType, field.Length, field.Decimals);
         rc != dbf::kOk) {
       return dbf::ErrorMessage(rc);
     }

@@ -47,7 +47,7 @@ class RecordStream {
   std::size_t recordLength_ = 0;
   std::uint64_t position_ = 0;  // file offset of the block's first byte
   std::vector<char> block_;
-  std::size_t used_ = 0;        // bytes of the block already handed out
+  std::size_t used_ = 0;  // bytes of the block already handed out
   bool ended_ = false;
 };
 
