@@ -51,6 +51,6 @@ install(FILES ${quorvel_picture_dir}/icon.png
         RENAME quorvel-disc.png)
 if(EXISTS ${QUORVEL_LIBERATION_LICENCE})
   install(FILES ${QUORVEL_LIBERATION_LICENCE}
-          DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel-disc
           RENAME fonts-liberation2.copyright)
 endif()
