@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <stdexcept>
 
 #include "browse/form_ricerca.h"
@@ -184,7 +185,8 @@ TArchiveForm::TArchiveForm(browse::TArchive archive, std::span<const TControlDes
 
   CreateControls();
   ConnectEvents();
-  SetTabOrder();
+  // The first control in tab order has the focus when the window first comes up.
+  TabOrder().front()->setFocus();
 
   PlacementInfo = new shell::TFormPlacement(this);
   PlacementInfo->SetIniSection(QString::fromLatin1(differences_.placementSection));
@@ -295,13 +297,30 @@ void TArchiveForm::ConnectEvents() {
   }
 }
 
-void TArchiveForm::SetTabOrder() {
-  QWidget* previous = nullptr;
-  for (const char* name : differences_.tabOrder) {
-    QWidget* control = Control<QWidget>(name);
-    if (previous != nullptr) setTabOrder(previous, control);
-    previous = control;
+std::vector<QWidget*> TArchiveForm::TabOrder() const {
+  std::vector<QWidget*> order;
+  for (const char* name : differences_.tabOrder) order.push_back(Control<QWidget>(name));
+  return order;
+}
+
+// The window keeps its own tab order rather than Qt's focus chain, which
+// cannot move a memo (a scroll area) behind a control made after it.
+bool TArchiveForm::focusNextPrevChild(bool next) {
+  std::vector<QWidget*> order = TabOrder();
+  std::erase_if(order, [](const QWidget* control) {
+    return !control->isEnabled() || control->isHidden();
+  });
+  if (order.empty()) return false;
+  const auto count = static_cast<std::ptrdiff_t>(order.size());
+  const auto current = std::find(order.begin(), order.end(), focusWidget()) - order.begin();
+  std::ptrdiff_t target;
+  if (current == count) {
+    target = next ? 0 : count - 1;
+  } else {
+    target = (current + (next ? 1 : count - 1)) % count;
   }
+  order[static_cast<std::size_t>(target)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 // --- set-up --------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "browse/archive_design.h"
 #include "dbf/mdbf_table.h"
@@ -96,13 +97,16 @@ class TArchiveForm : public QWidget {
 
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tab, Backtab and the arrow keys on a button follow the window's tab order.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void CreateControls();
   void CreateSearchRow();
   void CreateSideBar();
   void ConnectEvents();
-  void SetTabOrder();
+  // The focusable controls in tab order.
+  std::vector<QWidget*> TabOrder() const;
   // Key preview: the window's handlers for a key that reaches `target`, the
   // focused control (or the window itself). Returns whether the key is used
   // up before the control gets it.

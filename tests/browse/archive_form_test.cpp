@@ -117,6 +117,8 @@ class ArchiveFormTest : public QObject {
   void enterKeysInTheSearchBox();
   void recordKeysDependOnTheFocusedControl_data();
   void recordKeysDependOnTheFocusedControl();
+  void tabFollowsEachWindowsTabOrder_data();
+  void tabFollowsEachWindowsTabOrder();
 
   void closingHidesWindowAndDialogAndKeepsEverything();
   void eachWindowOpensItsOwnDialog_data();
@@ -559,6 +561,49 @@ void ArchiveFormTest::recordKeysDependOnTheFocusedControl() {
   if (focused == "EditSearch" && key == Qt::Key_Left) {
     QCOMPARE(form.EditSearch->cursorPosition(), editCaret - 1);
   }
+}
+
+void ArchiveFormTest::tabFollowsEachWindowsTabOrder_data() {
+  QTest::addColumn<int>("window");
+  QTest::addColumn<QStringList>("order");
+  QTest::newRow("reviews") << 0
+                           << QStringList{"ReviewsNavigator", "DBMemo1", "DBMemo2", "DBMemo3",
+                                          "EditSearch", "BtnSearch", "BtnSearchAgain"};
+  QTest::newRow("demos") << 1 << QStringList{"DemosNavigator", "EditSearch", "BtnSearch", "BtnSearchAgain"};
+  // The memo made before the navigator comes last.
+  QTest::newRow("patches") << 2
+                           << QStringList{"PatchesNavigator", "EditSearch", "BtnSearch",
+                                          "BtnSearchAgain", "DBMemo1"};
+  QTest::newRow("company") << 3
+                           << QStringList{"CompanyNavigator", "EditSearch", "BtnSearch", "BtnSearchAgain"};
+}
+
+// The window comes up with the focus on the first control of its tab order;
+// Tab walks the order and wraps, Backtab walks it back; a disabled button is
+// passed over.
+void ArchiveFormTest::tabFollowsEachWindowsTabOrder() {
+  QFETCH(int, window);
+  QFETCH(QStringList, order);
+  const FileBesideExecutable table(kWindows[window].file, OneRecordTable("TITLE"));
+  std::unique_ptr<TArchiveForm> form(kWindows[window].make());
+  ShowActive(*form);
+  const auto focusedName = [&] { return QApplication::focusWidget()->objectName(); };
+
+  form->BtnSearchAgain->setEnabled(true);
+  QStringList forward{focusedName()};
+  for (qsizetype i = 0; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    forward << focusedName();
+  }
+  QCOMPARE(forward, order + QStringList{order.front()});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QCOMPARE(focusedName(), order.back());
+
+  form->BtnSearchAgain->setEnabled(false);
+  form->BtnSearch->setFocus();
+  QTest::keyClick(form->BtnSearch, Qt::Key_Tab);
+  QCOMPARE(focusedName(), order.indexOf("BtnSearchAgain") == order.size() - 1 ? order.front()
+                                                                               : order.back());
 }
 
 // --- closing and the search dialog ----------------------------------------------------
