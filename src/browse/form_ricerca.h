@@ -33,7 +33,6 @@ class QLabel;
 class QListView;
 class QPushButton;
 class QStatusBar;
-class QWidget;
 
 namespace dbf {
 class TMDBFTable;

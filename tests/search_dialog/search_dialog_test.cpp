@@ -250,6 +250,15 @@ class SearchDialogTest : public QObject {
     // A match before the bad date in the same record never reads it.
     Search("myst");
     QCOMPARE(Lines(), (QList<Line>{{2, "Myst"}}));
+
+    // A table that is not open: the dataset's error, no notice.
+    table_->Close();
+    messages_->shown.clear();
+    Search("doom");
+    QVERIFY(Lines().isEmpty());
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown[0].text,
+             QStringLiteral("Cannot perform this operation on a closed dataset."));
   }
 
   void closingKeepsResultsAndHistory() {
