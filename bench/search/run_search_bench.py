@@ -19,7 +19,6 @@ for a million records). See bench/README.md.
 import argparse
 import datetime
 import os
-import platform
 import re
 import statistics
 import subprocess
@@ -29,8 +28,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-SHARED_BENCH = os.path.normpath(os.path.join(ROOT, "..", "shared", "bench"))
-NAMES = {10000: "r10k", 100000: "r100k", 1000000: "r1m"}
+sys.path.insert(0, os.path.join(ROOT, "bench", "load"))
+from run_load_bench import NAMES, SHARED_BENCH, machine  # noqa: E402  (the same files, the same machine line)
 WORDS = ("zeldoria", "kyrandor")  # about 0.1 % of the records, and none
 
 
@@ -58,19 +57,6 @@ def number(pattern, text):
     if not found:
         sys.exit(f"no {pattern!r} in: {text}")
     return float(found.group(1))
-
-
-def machine():
-    cpu = "?"
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                cpu = line.split(":", 1)[1].strip()
-                break
-    with open("/proc/meminfo") as f:
-        mem_kib = int(re.search(r"MemTotal:\s+(\d+)", f.read()).group(1))
-    return (f"{os.cpu_count()} cpus, {cpu}, {mem_kib / 2**20:.0f} GiB RAM, "
-            f"Linux {platform.release()}")
 
 
 def summary(name, values, unit=""):
