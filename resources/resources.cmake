@@ -21,18 +21,17 @@ foreach(font ${quorvel_font_files})
   configure_file(${QUORVEL_LIBERATION_DIR}/${font} ${quorvel_font_dir}/${font} COPYONLY)
   list(APPEND quorvel_font_copies ${quorvel_font_dir}/${font})
 endforeach()
+# Stored uncompressed: the font database reads them in place, with no copy.
 qt_add_resources(quorvel_gui quorvel_fonts
   PREFIX /fonts
+  OPTIONS --no-compress
   BASE ${quorvel_font_dir}
   FILES ${quorvel_font_copies})
 
-# Pictures, drawn by tools/artwork (see below) and committed.
+# Pictures, drawn by tools/artwork (see below) and committed: XPM files,
+# which are C source compiled into the program (src/shell/pictures.cpp).
 set(quorvel_picture_dir ${PROJECT_SOURCE_DIR}/resources/pictures)
-qt_add_resources(quorvel_gui quorvel_pictures
-  PREFIX /pictures
-  BASE ${quorvel_picture_dir}
-  FILES ${quorvel_picture_dir}/background.png ${quorvel_picture_dir}/about_logo.png
-        ${quorvel_picture_dir}/icon.png)
+target_include_directories(quorvel_gui PRIVATE ${PROJECT_SOURCE_DIR}/resources)
 
 # The program that draws the pictures. Built with the rest so it keeps
 # compiling; `cmake --build <dir> --target artwork` redraws the committed files.

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "shell/pictures.h"
 #include "ui/bevel.h"
 #include "ui/fonts.h"
 #include "ui/gradient_caption.h"
@@ -66,7 +67,7 @@ void TAboutBox::CreateControls(QWidget* client) {
   ProgramIcon = new QLabel(Panel1);
   ProgramIcon->setGeometry(10, 10, 147, 28);
   ProgramIcon->setScaledContents(true);
-  ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/pictures/about_logo.png")));
+  ProgramIcon->setPixmap(QPixmap::fromImage(shell::AboutLogoPicture()));
 
   ProductName = MakeLabel(Panel1, QStringLiteral("Quorvel CD Database"), QPoint(108, 44));
   ProductName->setFont(ui::DesignFont(ui::kArial, 20, ui::FontStyle::BoldItalic));

@@ -9,6 +9,7 @@
 #include "shell/about_box.h"
 #include "shell/engine_messages.h"
 #include "shell/form_menu.h"
+#include "shell/pictures.h"
 #include "ui/application_title.h"
 #include "ui/error_report.h"
 #include "ui/fonts.h"
@@ -99,7 +100,9 @@ void PrepareApplication() {
   ui::InstallDesignFonts();
   // Message boxes and every control without a font of its own.
   QApplication::setFont(ui::DesignFont(ui::kMsSansSerif, 11));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+  // From a pixmap: an icon made from a file name would look for icon-engine
+  // plug-ins first, which costs start-up time for nothing.
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconPicture())));
   InstallEngineMessageBoxes();
 }
 

@@ -6,6 +6,7 @@
 
 #include "browse/archive_windows.h"
 #include "shell/about_box.h"
+#include "shell/pictures.h"
 #include "shell/side_bar_caption.h"
 #include "shell/text_ids.h"
 #include "shell/texts.h"
@@ -93,7 +94,7 @@ void TFormMenu::showEvent(QShowEvent* event) {
 void TFormMenu::CreateControls() {
   Image1 = new ui::PictureBox(QPoint(0, 0), this);
   Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->SetPicture(QPixmap(QStringLiteral(":/pictures/background.png")));
+  Image1->SetPicture(QPixmap::fromImage(shell::BackgroundPicture()));
 
   // The design texts are replaced by FormCreate.
   struct EntryDesign {

@@ -1,6 +1,7 @@
 #include "ui/fonts.h"
 
 #include <QFontDatabase>
+#include <QResource>
 
 namespace ui {
 namespace {
@@ -21,7 +22,17 @@ void InstallDesignFonts() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (const char* file : kBundledFontFiles) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+  for (const char* file : kBundledFontFiles) {
+    const QResource font(QString::fromLatin1(file));
+    // The font files are stored uncompressed, so the font database can read
+    // them where they lie in the program instead of a copy.
+    if (font.compressionAlgorithm() == QResource::NoCompression) {
+      QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+          reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
+    } else {
+      QFontDatabase::addApplicationFontFromData(font.uncompressedData());
+    }
+  }
   // Without a fontconfig alias (or with another font under the name) "Arial"
   // would fall back to a much wider face.
   QFont::insertSubstitution(kArial, kBundledFamily);

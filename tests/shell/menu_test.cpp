@@ -8,6 +8,7 @@
 #include "message_recorder.h"
 #include "shell/application.h"
 #include "shell/form_menu.h"
+#include "shell/pictures.h"
 #include "shell/texts.h"
 #include "ui/entry_label.h"
 #include "ui/picture_box.h"
@@ -44,8 +45,8 @@ class MenuTest : public QObject {
   }
 
   void backgroundPicture() {
-    // The resource is a palette picture of 16 colours at most.
-    const QImage stored(QStringLiteral(":/pictures/background.png"));
+    // The stored picture has 16 colours at most.
+    const QImage stored = shell::BackgroundPicture();
     QVERIFY(stored.colorCount() > 0 && stored.colorCount() <= 16);
     const QImage picture = FormMenu->Image1->picture().toImage();
     QCOMPARE(picture.size(), QSize(632, 449));

@@ -1,12 +1,15 @@
 // Draws the program's pictures and writes them into a folder (normally
 // resources/pictures):
-//   background.png  632 x 449, 16 colours: the shared background of the main
+//   background.xpm  632 x 449, 16 colours: the shared background of the main
 //                   menu and the archive windows
-//   about_logo.png  147 x 28: the product logo of the About box
-//   icon.png        32 x 32, 16 colours: the program icon (window, desktop entry)
+//   about_logo.xpm  147 x 28: the product logo of the About box
+//   icon.xpm        32 x 32, 16 colours: the program icon of the windows
+//   icon.png        the same icon for the desktop entry
 //   icon.ico        the same icon as a Windows icon file
-// The outputs are committed, so the build never runs this program; run it
-// after changing the artwork:  quorvel-artwork resources/pictures
+// The XPM files are C source: the program compiles them in and reads them
+// without an image reader, which keeps image plug-ins and PNG decoding out
+// of its start-up. The outputs are committed, so the build never runs this
+// program; run it after changing the artwork:  quorvel-artwork resources/pictures
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -210,6 +213,45 @@ QByteArray IcoFile(const QImage& indexed) {
   return out;
 }
 
+// An XPM picture as C source: `static const char* const <name>_xpm[]`, one
+// character per pixel, transparent pixels as the colour "None".
+QByteArray XpmSource(const QImage& indexed, const char* name) {
+  // Printable characters other than '"' and '\\'.
+  static const char kCodes[] =
+      " .XoO+@#$%&*=-;:>,<1234567890qwertyuipasdfghjklzxcvbnmMNBVCZASDFGHJKLPIUYTREWQ!~^/()_`'][{}|";
+  const QList<QRgb> table = indexed.colorTable();
+  if (table.size() > static_cast<qsizetype>(sizeof kCodes - 1)) {
+    std::fprintf(stderr, "too many colours for one character per pixel\n");
+    std::exit(1);
+  }
+  QByteArray out = "/* XPM */\n";
+  out += "static const char* const " + QByteArray(name) + "_xpm[] = {\n";
+  out += QStringLiteral("\"%1 %2 %3 1\",\n")
+             .arg(indexed.width())
+             .arg(indexed.height())
+             .arg(table.size())
+             .toLatin1();
+  for (qsizetype i = 0; i < table.size(); ++i) {
+    const QRgb rgb = table[i];
+    const QByteArray colour = qAlpha(rgb) < 128 ? QByteArray("None")
+                                                : QColor(rgb).name(QColor::HexRgb).toUpper().toLatin1();
+    out += "\"" + QByteArray(1, kCodes[i]) + " c " + colour + "\",\n";
+  }
+  for (int y = 0; y < indexed.height(); ++y) {
+    out += '"';
+    for (int x = 0; x < indexed.width(); ++x) out += kCodes[indexed.pixelIndex(x, y)];
+    out += y + 1 < indexed.height() ? "\",\n" : "\"};\n";
+  }
+  return out;
+}
+
+bool WriteFile(const QDir& dir, const char* name, const QByteArray& bytes) {
+  QFile file(dir.filePath(QString::fromLatin1(name)));
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) return true;
+  std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+  return false;
+}
+
 bool Save(const QImage& image, const QDir& dir, const char* name) {
   const QString path = dir.filePath(QString::fromLatin1(name));
   if (image.save(path, "PNG")) return true;
@@ -233,10 +275,10 @@ int main(int argc, char** argv) {
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
   const QImage icon = Icon();
-  bool ok = Save(Background(), dir, "background.png") && Save(AboutLogo(), dir, "about_logo.png") &&
-            Save(icon, dir, "icon.png");
-  QFile ico(dir.filePath(QStringLiteral("icon.ico")));
-  ok = ok && ico.open(QIODevice::WriteOnly) && ico.write(IcoFile(icon)) >= 0;
+  const bool ok = WriteFile(dir, "background.xpm", XpmSource(Background(), "background")) &&
+                  WriteFile(dir, "about_logo.xpm", XpmSource(AboutLogo(), "about_logo")) &&
+                  WriteFile(dir, "icon.xpm", XpmSource(icon, "icon")) &&
+                  Save(icon, dir, "icon.png") && WriteFile(dir, "icon.ico", IcoFile(icon));
   if (!ok) return 1;
   std::printf("artwork written to %s\n", qPrintable(dir.absolutePath()));
   return 0;

@@ -1,0 +1,15 @@
+#include "shell/pictures.h"
+
+// XPM pictures are C source; reading them needs no image reader (no image
+// plug-ins are looked for and no PNG is decoded while the program starts).
+#include "pictures/about_logo.xpm"
+#include "pictures/background.xpm"
+#include "pictures/icon.xpm"
+
+namespace shell {
+
+QImage BackgroundPicture() { return QImage(background_xpm); }
+QImage AboutLogoPicture() { return QImage(about_logo_xpm); }
+QImage ProgramIconPicture() { return QImage(icon_xpm); }
+
+}  // namespace shell
