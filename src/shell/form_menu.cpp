@@ -1,5 +1,6 @@
 #include "shell/form_menu.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTextEdit>
 #include <string_view>
@@ -89,6 +90,15 @@ void TFormMenu::showEvent(QShowEvent* event) {
     ui::CentreOnScreen(this);
   }
   QWidget::showEvent(event);
+}
+
+// Alt+F4 closes the menu also where no window manager takes the key.
+void TFormMenu::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TFormMenu::CreateControls() {

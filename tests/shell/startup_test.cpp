@@ -142,6 +142,7 @@ class StartupTest : public QObject {
     QTest::addColumn<QString>("how");
     QTest::newRow("Exit entry") << "exit";
     QTest::newRow("close box") << "close";
+    QTest::newRow("Alt+F4") << "altf4";
     QTest::newRow("minimised first, then closed") << "minimise";
   }
   void closingTheMenuEndsTheProgram() {
@@ -165,7 +166,9 @@ class StartupTest : public QObject {
         if (how == QLatin1String("exit")) {
           QTest::mouseClick(FormMenu->LabExit, Qt::LeftButton);
         } else if (how == QLatin1String("close")) {
-          FormMenu->close();  // what the close box, the system menu and Alt+F4 do
+          FormMenu->close();  // what the close box and the system menu do
+        } else if (how == QLatin1String("altf4")) {
+          QTest::keyClick(FormMenu, Qt::Key_F4, Qt::AltModifier);
         } else {
           FormMenu->showMinimized();
           QTimer::singleShot(50, this, [&] {
