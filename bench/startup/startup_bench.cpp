@@ -5,6 +5,8 @@
 //   startup_bench [RUNS]      (default 15; the probes lie beside this program)
 //
 // Without a display the probes run on Qt's offscreen platform.
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +22,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A probe that has not painted by then is taken as hung.
+constexpr int kProbeTimeoutMs = 30000;
+
 // Milliseconds from the launch of `program` to its "painted" line; a negative
-// value when it ends without one.
+// value when it ends without one or hangs.
 double TimeToFirstPaint(const std::string& program) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return -1;
@@ -39,6 +44,11 @@ double TimeToFirstPaint(const std::string& program) {
   char buffer[256];
   double elapsed = -1;
   while (elapsed < 0) {
+    pollfd ready{pipeFds[0], POLLIN, 0};
+    if (poll(&ready, 1, kProbeTimeoutMs) <= 0) {
+      kill(child, SIGKILL);
+      break;
+    }
     const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
     if (n <= 0) break;
     output.append(buffer, static_cast<std::size_t>(n));
@@ -91,6 +101,7 @@ int main(int argc, char** argv) {
               platform != nullptr ? platform : "default");
   std::printf("  empty Qt window      %7.1f ms\n", emptyMedian);
   std::printf("  Quorvel DISC menu    %7.1f ms\n", menuMedian);
-  std::printf("  ratio                %7.2f x   (goal: at most 1.30 x)\n", menuMedian / emptyMedian);
+  std::printf("  ratio                %7.2f x   (goal: at most 1.30 x)\n",
+              menuMedian / emptyMedian);
   return 0;
 }

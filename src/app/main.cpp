@@ -2,4 +2,6 @@
 // The program takes no arguments of its own.
 #include "shell/application.h"
 
-int main(int argc, char** argv) { return shell::RunApplication(argc, argv); }
+int main(int argc, char** argv) {
+  return shell::RunApplication(argc, argv);
+}

@@ -76,9 +76,9 @@ void TAboutBox::CreateControls(QWidget* client) {
   Version = MakeLabel(Panel1, QStringLiteral("Version 1.0"), QPoint(108, 73));
   Version->adjustSize();
 
-  Label2 = MakeLabel(Panel1,
-                     QStringLiteral("Made by the Quorvel DISC team \u2013 disc@quorvel.example"),
-                     QPoint(21, 168));
+  Label2 =
+      MakeLabel(Panel1, QStringLiteral("Made by the Quorvel DISC team \u2013 disc@quorvel.example"),
+                QPoint(21, 168));
   Label2->setFont(ui::DesignFont(ui::kMsSansSerif, 11));
   Label2->resize(303, 13);
 

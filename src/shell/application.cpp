@@ -67,7 +67,9 @@ class MainWindowWatcher : public QObject {
 
 }  // namespace
 
-std::span<const StartupWindow> StartupWindows() { return kStartupWindows; }
+std::span<const StartupWindow> StartupWindows() {
+  return kStartupWindows;
+}
 
 WindowSet::WindowSet(std::span<const StartupWindow> order) {
   for (const StartupWindow& entry : order) {

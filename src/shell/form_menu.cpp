@@ -156,7 +156,8 @@ void TFormMenu::CreateControls() {
   QPalette textPalette = RichEdit1->palette();
   for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     textPalette.setColor(group, QPalette::Base, Qt::white);
-    textPalette.setColor(group, QPalette::Text, palette().color(QPalette::Active, QPalette::WindowText));
+    textPalette.setColor(group, QPalette::Text,
+                         palette().color(QPalette::Active, QPalette::WindowText));
   }
   RichEdit1->setPalette(textPalette);
 }
@@ -197,13 +198,23 @@ void TFormMenu::AllMouseMove(QObject* sender) {
   }
 }
 
-void TFormMenu::LabReviewsClick() { ShowArchiveWindow(FormReviews); }
-void TFormMenu::LabDemosClick() { ShowArchiveWindow(FormDemo); }
-void TFormMenu::LabPatchesClick() { ShowArchiveWindow(FormPatches); }
-void TFormMenu::LabCompanyClick() { ShowArchiveWindow(FormCompany); }
+void TFormMenu::LabReviewsClick() {
+  ShowArchiveWindow(FormReviews);
+}
+void TFormMenu::LabDemosClick() {
+  ShowArchiveWindow(FormDemo);
+}
+void TFormMenu::LabPatchesClick() {
+  ShowArchiveWindow(FormPatches);
+}
+void TFormMenu::LabCompanyClick() {
+  ShowArchiveWindow(FormCompany);
+}
 
 void TFormMenu::LabAboutClick() {
   if (AboutBox != nullptr) AboutBox->ShowModal();
 }
 
-void TFormMenu::LabExitClick() { close(); }
+void TFormMenu::LabExitClick() {
+  close();
+}

@@ -8,8 +8,14 @@
 
 namespace shell {
 
-QImage BackgroundPicture() { return QImage(background_xpm); }
-QImage AboutLogoPicture() { return QImage(about_logo_xpm); }
-QImage ProgramIconPicture() { return QImage(icon_xpm); }
+QImage BackgroundPicture() {
+  return QImage(background_xpm);
+}
+QImage AboutLogoPicture() {
+  return QImage(about_logo_xpm);
+}
+QImage ProgramIconPicture() {
+  return QImage(icon_xpm);
+}
 
 }  // namespace shell

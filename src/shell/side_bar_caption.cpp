@@ -5,7 +5,9 @@
 
 namespace shell {
 
-void SetSideBarCaption(ui::EntryLabel* label, int id) { SetSideBarText(label, LoadText(id)); }
+void SetSideBarCaption(ui::EntryLabel* label, int id) {
+  SetSideBarText(label, LoadText(id));
+}
 
 void SetSideBarText(ui::EntryLabel* label, const QString& text) {
   label->SetTextAutoSized(text);

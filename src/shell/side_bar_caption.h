@@ -15,7 +15,9 @@ constexpr int kSideBarWidth = 80;
 
 // The Left that centres an entry `width` pixels wide in the side bar; the
 // division truncates toward zero, so an 83-pixel entry gets -1.
-constexpr int SideBarLeft(int width) { return (kSideBarWidth - width) / 2; }
+constexpr int SideBarLeft(int width) {
+  return (kSideBarWidth - width) / 2;
+}
 
 // Loads text `id` into the entry, which sizes itself to it (Top unchanged),
 // and centres the entry in the side bar.

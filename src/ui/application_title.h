@@ -6,6 +6,8 @@
 
 namespace ui {
 
-inline QString ApplicationTitle() { return QStringLiteral("Quorvel DISC"); }
+inline QString ApplicationTitle() {
+  return QStringLiteral("Quorvel DISC");
+}
 
 }  // namespace ui

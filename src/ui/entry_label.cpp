@@ -49,12 +49,14 @@ void EntryLabel::mousePressEvent(QMouseEvent* event) {
 
 // A click is a left press and release over the same entry.
 void EntryLabel::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                     rect().contains(event->position().toPoint());
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   if (click) emit clicked();
 }
 
-void EntryLabel::mouseMoveEvent(QMouseEvent*) { emit mouseMoved(); }
+void EntryLabel::mouseMoveEvent(QMouseEvent*) {
+  emit mouseMoved();
+}
 
 }  // namespace ui

@@ -23,6 +23,8 @@ void PictureBox::paintEvent(QPaintEvent*) {
   painter.drawPixmap(0, 0, picture_);
 }
 
-void PictureBox::mouseMoveEvent(QMouseEvent*) { emit mouseMoved(); }
+void PictureBox::mouseMoveEvent(QMouseEvent*) {
+  emit mouseMoved();
+}
 
 }  // namespace ui

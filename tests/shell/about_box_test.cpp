@@ -163,9 +163,9 @@ class AboutBoxTest : public QObject {
  private:
   static QWidget* Control(TAboutBox& box, const QString& name) {
     const QHash<QString, QWidget*> byName = {{"OKButton", box.OKButton},
-                                              {"Panel1", box.Panel1},
-                                              {"ProductName", box.ProductName},
-                                              {"RxGradientCaption1", box.RxGradientCaption1}};
+                                             {"Panel1", box.Panel1},
+                                             {"ProductName", box.ProductName},
+                                             {"RxGradientCaption1", box.RxGradientCaption1}};
     return byName.value(name);
   }
 };

@@ -59,8 +59,8 @@ class MenuTest : public QObject {
     for (const QPoint p : {QPoint(96, 33), QPoint(631, 33), QPoint(96, 448), QPoint(631, 448)}) {
       QCOMPARE(picture.pixelColor(p), QColor(Qt::white));
     }
-    QCOMPARE(picture.pixelColor(40, 55), kRed);   // the frame above the side bar
-    QCOMPARE(picture.pixelColor(300, 5), kRed);   // the top band
+    QCOMPARE(picture.pixelColor(40, 55), kRed);                // the frame above the side bar
+    QCOMPARE(picture.pixelColor(300, 5), kRed);                // the top band
     QCOMPARE(picture.pixelColor(300, 20), QColor(Qt::black));  // the stripe under it
   }
 
@@ -138,7 +138,7 @@ class MenuTest : public QObject {
     QCOMPARE(Colours(), (QList<QColor>{kWhite, kWhite, kWhite, kWhite, kWhite, kRed}));
     MoveTo(QPoint(300, 420));  // the white area below the welcome text
     QCOMPARE(Colours(), (QList<QColor>(6, kWhite)));
-    MoveTo(QPoint(40, 300));   // the side bar between two entries
+    MoveTo(QPoint(40, 300));  // the side bar between two entries
     QCOMPARE(Colours(), (QList<QColor>(6, kWhite)));
   }
 
@@ -155,10 +155,14 @@ class MenuTest : public QObject {
   void archiveEntries_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("window");
-    QTest::newRow("reviews") << "LabReviews" << "FormReviews";
-    QTest::newRow("demos") << "LabDemos" << "FormDemo";
-    QTest::newRow("patches") << "LabPatches" << "FormPatches";
-    QTest::newRow("software houses") << "LabCompany" << "FormCompany";
+    QTest::newRow("reviews") << "LabReviews"
+                             << "FormReviews";
+    QTest::newRow("demos") << "LabDemos"
+                           << "FormDemo";
+    QTest::newRow("patches") << "LabPatches"
+                             << "FormPatches";
+    QTest::newRow("software houses") << "LabCompany"
+                                     << "FormCompany";
   }
   void archiveEntries() {
     QFETCH(QString, entry);
@@ -190,9 +194,9 @@ class MenuTest : public QObject {
 
   static QWidget* ArchiveWindow(const QString& name) {
     const QHash<QString, QWidget*> byName = {{"FormReviews", FormReviews},
-                                              {"FormDemo", FormDemo},
-                                              {"FormPatches", FormPatches},
-                                              {"FormCompany", FormCompany}};
+                                             {"FormDemo", FormDemo},
+                                             {"FormPatches", FormPatches},
+                                             {"FormCompany", FormCompany}};
     return byName.value(name);
   }
 

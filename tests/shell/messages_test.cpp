@@ -20,11 +20,16 @@ class MessagesTest : public QObject {
   void reportTextEndsInAFullStop_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("no full stop") << "Cannot open file /x/reviews.dbf" << "Cannot open file /x/reviews.dbf.";
-    QTest::newRow("already one") << "No records." << "No records.";
-    QTest::newRow("question mark") << "Why?" << "Why?.";
-    QTest::newRow("trailing blank") << "Oops " << "Oops .";
-    QTest::newRow("empty stays empty") << "" << "";
+    QTest::newRow("no full stop") << "Cannot open file /x/reviews.dbf"
+                                  << "Cannot open file /x/reviews.dbf.";
+    QTest::newRow("already one") << "No records."
+                                 << "No records.";
+    QTest::newRow("question mark") << "Why?"
+                                   << "Why?.";
+    QTest::newRow("trailing blank") << "Oops "
+                                    << "Oops .";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
   }
   void reportTextEndsInAFullStop() {
     QFETCH(QString, message);

@@ -48,7 +48,8 @@ constexpr char kLast[] = "Last";
 
 constexpr shell::StartupWindow kFakeOrder[] = {
     {"First", &MakeNamed<kFirst>},
-    {"Broken", []() -> QWidget* {
+    {"Broken",
+     []() -> QWidget* {
        journal << QStringLiteral("Broken attempted");
        throw std::runtime_error("Out of resources");
      }},

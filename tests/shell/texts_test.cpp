@@ -57,10 +57,13 @@ class TextsTest : public QObject {
     QTest::newRow("fits on one line") << "Database Demo" << 200 << QStringList{"Database Demo"};
     QTest::newRow("one word a line")
         << "Database Software House" << 66 << QStringList{"Database", "Software", "House"};
-    QTest::newRow("words fill a line") << "Ab Cd Ef Gh" << WidthOf("Ab Cd") << QStringList{"Ab Cd", "Ef Gh"};
+    QTest::newRow("words fill a line")
+        << "Ab Cd Ef Gh" << WidthOf("Ab Cd") << QStringList{"Ab Cd", "Ef Gh"};
     QTest::newRow("word wider than the width") << "Uscita" << 27 << QStringList{"Uscita"};
-    QTest::newRow("runs of blanks") << "  Menu   Principale " << 500 << QStringList{"Menu Principale"};
-    QTest::newRow("line break kept") << "Menu\nPrincipale" << 500 << QStringList{"Menu", "Principale"};
+    QTest::newRow("runs of blanks")
+        << "  Menu   Principale " << 500 << QStringList{"Menu Principale"};
+    QTest::newRow("line break kept")
+        << "Menu\nPrincipale" << 500 << QStringList{"Menu", "Principale"};
   }
   void wrap() {
     QFETCH(QString, text);
@@ -105,11 +108,14 @@ class TextsTest : public QObject {
     QTest::addColumn<QRect>("design");
     QTest::addColumn<int>("id");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("two lines in 66") << QRect(8, 72, 66, 36) << 2002 << QStringList{"Database", "Recensioni"};
+    QTest::newRow("two lines in 66")
+        << QRect(8, 72, 66, 36) << 2002 << QStringList{"Database", "Recensioni"};
     QTest::newRow("three lines in 66")
         << QRect(8, 240, 66, 36) << 2005 << QStringList{"Database", "Software", "House"};
-    QTest::newRow("narrower than the design") << QRect(21, 328, 41, 18) << 2006 << QStringList{"Info"};
-    QTest::newRow("one word wider than the design") << QRect(28, 360, 27, 18) << 2007 << QStringList{"Uscita"};
+    QTest::newRow("narrower than the design")
+        << QRect(21, 328, 41, 18) << 2006 << QStringList{"Info"};
+    QTest::newRow("one word wider than the design")
+        << QRect(28, 360, 27, 18) << 2007 << QStringList{"Uscita"};
     QTest::newRow("empty text") << QRect(8, 72, 66, 36) << 2030 << QStringList{""};
   }
   void sideBarCaption() {
@@ -161,8 +167,9 @@ class TextsTest : public QObject {
       }
     }
     QVERIFY(first > 0);
-    QVERIFY2(std::abs(first - (image.width() - 1 - last)) <= 2,
-             qPrintable(QStringLiteral("left %1 right %2").arg(first).arg(image.width() - 1 - last)));
+    QVERIFY2(
+        std::abs(first - (image.width() - 1 - last)) <= 2,
+        qPrintable(QStringLiteral("left %1 right %2").arg(first).arg(image.width() - 1 - last)));
   }
 
   // "Digita una stringa:" ends two pixels before the search box, whatever
@@ -200,7 +207,8 @@ class TextsTest : public QObject {
     QCOMPARE(ui::ToCp1252(QStringLiteral("È €")), std::optional<std::string>("\xC8 \x80"));
     QCOMPARE(ui::ToCp1252(QString()), std::optional<std::string>(""));
     QCOMPARE(ui::ToCp1252(QStringLiteral("caf\u00e9 \u65e5")), std::nullopt);
-    QCOMPARE(ui::ToCp1252(QString::fromUtf8("\xF0\x9F\x8E\xAE")), std::nullopt);  // outside the plane
+    QCOMPARE(ui::ToCp1252(QString::fromUtf8("\xF0\x9F\x8E\xAE")),
+             std::nullopt);  // outside the plane
   }
 
   // The engine's texts are UTF-8 unless they quote archive bytes.
@@ -213,7 +221,9 @@ class TextsTest : public QObject {
 
  private:
   static QFont EntryFont() { return ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold); }
-  static int WidthOf(const QString& text) { return QFontMetrics(EntryFont()).horizontalAdvance(text); }
+  static int WidthOf(const QString& text) {
+    return QFontMetrics(EntryFont()).horizontalAdvance(text);
+  }
 };
 
 QTEST_MAIN(TextsTest)

@@ -25,8 +25,8 @@ namespace {
 // The sixteen colours of the standard 16-colour palette.
 const QColor kBlack(0, 0, 0), kMaroon(128, 0, 0), kGreen(0, 128, 0), kOlive(128, 128, 0),
     kNavy(0, 0, 128), kPurple(128, 0, 128), kTeal(0, 128, 128), kSilver(192, 192, 192),
-    kGray(128, 128, 128), kRed(255, 0, 0), kLime(0, 255, 0), kYellow(255, 255, 0),
-    kBlue(0, 0, 255), kFuchsia(255, 0, 255), kAqua(0, 255, 255), kWhite(255, 255, 255);
+    kGray(128, 128, 128), kRed(255, 0, 0), kLime(0, 255, 0), kYellow(255, 255, 0), kBlue(0, 0, 255),
+    kFuchsia(255, 0, 255), kAqua(0, 255, 255), kWhite(255, 255, 255);
 
 QList<QRgb> SixteenColours() {
   QList<QRgb> table;
@@ -184,8 +184,8 @@ QByteArray IcoFile(const QImage& indexed) {
   PutLittleEndian(out, 1, 2);  // one picture
   out.append(static_cast<char>(size)).append(static_cast<char>(size));
   out.append(static_cast<char>(16)).append('\0');  // colours, reserved
-  PutLittleEndian(out, 1, 2);                     // planes
-  PutLittleEndian(out, 4, 2);                     // bits per pixel
+  PutLittleEndian(out, 1, 2);                      // planes
+  PutLittleEndian(out, 4, 2);                      // bits per pixel
   PutLittleEndian(out, imageBytes, 4);
   PutLittleEndian(out, 6 + 16, 4);  // offset of the picture
   // The bitmap header; the height counts the colour rows and the mask rows.
@@ -218,7 +218,8 @@ QByteArray IcoFile(const QImage& indexed) {
 QByteArray XpmSource(const QImage& indexed, const char* name) {
   // Printable characters other than '"' and '\\'.
   static const char kCodes[] =
-      " .XoO+@#$%&*=-;:>,<1234567890qwertyuipasdfghjklzxcvbnmMNBVCZASDFGHJKLPIUYTREWQ!~^/()_`'][{}|";
+      " .XoO+@#$%&*=-;:>,<1234567890qwertyuipasdfghjklzxcvbnmMNBVCZASDFGHJKLPIUYTREWQ!~^/"
+      "()_`'][{}|";
   const QList<QRgb> table = indexed.colorTable();
   if (table.size() > static_cast<qsizetype>(sizeof kCodes - 1)) {
     std::fprintf(stderr, "too many colours for one character per pixel\n");
@@ -233,8 +234,9 @@ QByteArray XpmSource(const QImage& indexed, const char* name) {
              .toLatin1();
   for (qsizetype i = 0; i < table.size(); ++i) {
     const QRgb rgb = table[i];
-    const QByteArray colour = qAlpha(rgb) < 128 ? QByteArray("None")
-                                                : QColor(rgb).name(QColor::HexRgb).toUpper().toLatin1();
+    const QByteArray colour = qAlpha(rgb) < 128
+                                  ? QByteArray("None")
+                                  : QColor(rgb).name(QColor::HexRgb).toUpper().toLatin1();
     out += "\"" + QByteArray(1, kCodes[i]) + " c " + colour + "\",\n";
   }
   for (int y = 0; y < indexed.height(); ++y) {
