@@ -34,25 +34,24 @@
 #include <vector>
 
 #include "dbf/cp1252.h"
+#include "dbf/dbf_format.h"
 
 namespace {
 
-// Header: version(1) year(1) month(1) day(1) records(4) header length(2)
-// record length(2) reserved(20).
-constexpr std::size_t kHeaderSize = 32;
-// Descriptor: name(11, NUL-filled) type(1) address(4) length(1) decimals(1) reserved(14).
-constexpr std::size_t kDescriptorSize = 32;
-constexpr std::size_t kDescriptorType = 11;
-constexpr std::size_t kDescriptorLength = 16;
-constexpr std::size_t kDescriptorDecimals = 17;
-constexpr std::size_t kMaxNameLength = 10;
-constexpr char kHeaderTerminator = 0x0D;
-constexpr char kEndOfFile = 0x1A;
-constexpr char kDeletedFlag = '*';
-constexpr char kLiveFlag = ' ';
+// The file layout is the engine's own (dbf/dbf_format.h).
+using dbf::kDescriptorDecimals;
+using dbf::kDescriptorLength;
+using dbf::kDescriptorSize;
+using dbf::kDescriptorType;
+using dbf::kHeaderSize;
+constexpr std::size_t kMaxNameLength = dbf::kDescriptorNameBytes;
+constexpr char kHeaderTerminator = static_cast<char>(dbf::kHeaderTerminator);
+constexpr char kEndOfFile = static_cast<char>(dbf::kEndOfFile);
+constexpr char kDeletedFlag = static_cast<char>(dbf::kDeletedFlag);
+constexpr char kLiveFlag = static_cast<char>(dbf::kLiveFlag);
 constexpr std::uint8_t kVersionDbase3 = 0x03;  // dBASE III, no memo file
-constexpr std::size_t kMaxFields = 128;
-constexpr std::size_t kMaxRecordLength = 4000;
+constexpr std::size_t kMaxFields = dbf::kMaxFields;
+constexpr std::size_t kMaxRecordLength = dbf::kMaxRecordLength;
 
 // The last-update date stored in every sample archive. Fixed, so that a
 // build never depends on the day it runs. The year byte is year - 1900,
