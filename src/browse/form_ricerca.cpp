@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 #include "browse/search_result_model.h"
@@ -73,6 +74,13 @@ TFormRicerca::TFormRicerca(QWidget* owner)
 
 TFormRicerca::~TFormRicerca() {
   PlacementInfo->FormDestroying();
+  // The base class's tear-down still moves the focus out of the edit box, and
+  // the combo box then reports an entry equal to the text as chosen: no
+  // control may reach this half-destroyed dialog any more.
+  for (QObject* control : std::initializer_list<QObject*>{
+           EditSearch, EditSearch->lineEdit(), BtnSearch, OutputSearch->selectionModel()}) {
+    control->disconnect(this);
+  }
 }
 
 void TFormRicerca::BuildControls() {
