@@ -121,6 +121,10 @@ TEST_F(ToolTest, CheckReportsEveryFile) {
   const ToolRun good = RunTool({"check", dir_.File("good.dbf")});
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.out, dir_.File("good.dbf") + ": OK (3 records)\n");
+  // A line longer than any formatting buffer is printed whole.
+  const std::string longName = dir_.File(std::string(200, 'n') + "/" + std::string(200, 'm'));
+  const ToolRun missing = RunTool({"check", longName});
+  EXPECT_EQ(missing.out, longName + ": Cannot open file " + longName + "\n");
 }
 
 // Every command whose output cannot be written says so and exits 2, whether
