@@ -13,8 +13,8 @@
 #include "cli_support.h"
 #include "dbf/cp1252.h"
 #include "dbf/field_values.h"
+#include "dbf/record_stream.h"
 #include "open_table.h"
-#include "record_stream.h"
 #include "subcommands.h"
 
 namespace quorvel_dbf {
@@ -235,7 +235,7 @@ class TableRecords {
 // would give it.
 class StreamedRecords {
  public:
-  StreamedRecords(RecordStream& stream, const dbf::TDateFormat& dateFormat)
+  StreamedRecords(dbf::RecordStream& stream, const dbf::TDateFormat& dateFormat)
       : stream_(stream), dateFormat_(dateFormat) {
     for (const dbf::TDBFField& field : stream.Fields()) names_.push_back(field.Name);
   }
@@ -252,7 +252,7 @@ class StreamedRecords {
   }
 
  private:
-  RecordStream& stream_;
+  dbf::RecordStream& stream_;
   const dbf::TDateFormat& dateFormat_;
   std::vector<std::string> names_;
   std::string_view record_;
@@ -366,7 +366,7 @@ int RunDump(const std::vector<std::string>& args) {
     TableRecords records(table);
     return DumpRecords(records, encoder, format);
   }
-  RecordStream stream;
+  dbf::RecordStream stream;
   if (const auto error = stream.Open(path)) {
     PrintError(*error);
     return kExitError;
