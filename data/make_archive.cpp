@@ -63,16 +63,16 @@ struct ArchiveError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct FieldSpec {
+struct FieldDef {
   std::string name;
   char type = 'C';
   int length = 0;
   int decimals = 0;
 };
 
-std::vector<dbf::FieldDescriptor> Descriptors(const std::vector<FieldSpec>& fields) {
+std::vector<dbf::FieldDescriptor> Descriptors(const std::vector<FieldDef>& fields) {
   std::vector<dbf::FieldDescriptor> descriptors;
-  for (const FieldSpec& f : fields) {
+  for (const FieldDef& f : fields) {
     descriptors.push_back({f.name, static_cast<std::uint8_t>(f.type),
                            static_cast<std::uint8_t>(f.length),
                            static_cast<std::uint8_t>(f.decimals)});
@@ -126,7 +126,7 @@ bool IsValidName(std::string_view name) {
 }
 
 // The length and decimal rules of each type the generator writes.
-void CheckFieldRules(const FieldSpec& f, const SourcePlace& at) {
+void CheckFieldRules(const FieldDef& f, const SourcePlace& at) {
   const auto fail = [&](const char* rule) { at.Fail("field " + f.name + ": " + rule); };
   switch (f.type) {
     case 'C':
@@ -148,20 +148,20 @@ void CheckFieldRules(const FieldSpec& f, const SourcePlace& at) {
   }
 }
 
-std::vector<FieldSpec> ParseColumns(std::string_view line, const SourcePlace& at) {
+std::vector<FieldDef> ParseColumns(std::string_view line, const SourcePlace& at) {
   const std::vector<std::string> cells = Split(line, '\t');
   if (cells[0] != kFlagColumn) at.Fail("the first column must be " + std::string(kFlagColumn));
   if (cells.size() < 2) at.Fail("no fields");
   if (cells.size() - 1 > kMaxFields) at.Fail("more than 128 fields");
 
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   std::set<std::string> seen;
   for (std::size_t i = 1; i < cells.size(); ++i) {
     const std::vector<std::string> parts = Split(cells[i], ':');
     if (parts.size() != 3 && parts.size() != 4) {
       at.Fail("column \"" + cells[i] + "\" is not NAME:TYPE:LENGTH[:DECIMALS]");
     }
-    FieldSpec f;
+    FieldDef f;
     f.name = parts[0];
     if (!IsValidName(f.name)) {
       at.Fail("field name \"" + f.name + "\": 1 to 10 of A-Z, 0-9, _, starting with a letter");
@@ -225,7 +225,7 @@ bool IsFieldNumber(std::string_view s, int decimals) {
 }
 
 // The field's bytes for one cell, exactly `f.length` of them.
-std::string EncodeCell(const std::string& cell, const FieldSpec& f, const SourcePlace& at) {
+std::string EncodeCell(const std::string& cell, const FieldDef& f, const SourcePlace& at) {
   const auto fail = [&](const std::string& what) { at.Fail("field " + f.name + ": " + what); };
   const auto length = static_cast<std::size_t>(f.length);
   std::string value;
@@ -267,7 +267,7 @@ std::string EncodeCell(const std::string& cell, const FieldSpec& f, const Source
   at.Fail("field " + f.name + ": unknown type");
 }
 
-std::string HeaderBytes(const std::vector<FieldSpec>& fields, std::size_t records) {
+std::string HeaderBytes(const std::vector<FieldDef>& fields, std::size_t records) {
   const std::vector<dbf::FieldDescriptor> descriptors = Descriptors(fields);
   dbf::DbfHeader header = dbf::HeaderForFields(descriptors, static_cast<std::int32_t>(records));
   header.Year = static_cast<std::uint8_t>(kArchiveYear - 1900);
@@ -282,7 +282,7 @@ std::string ArchiveBytes(const std::string& source_path) {
   if (!in) throw ArchiveError(source_path + ": cannot be read");
 
   SourcePlace at{source_path, 0};
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   std::string records;
   std::size_t record_count = 0;
   for (std::string line; std::getline(in, line);) {

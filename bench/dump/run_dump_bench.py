@@ -24,10 +24,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
 # The machine description and the data files are the load benchmark's.
-_spec = importlib.util.spec_from_file_location(
+_location = importlib.util.spec_from_file_location(
     "run_load_bench", os.path.join(ROOT, "bench", "load", "run_load_bench.py"))
-load_bench = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(load_bench)
+load_bench = importlib.util.module_from_spec(_location)
+_location.loader.exec_module(load_bench)
 
 
 def run_quiet(argv):

@@ -16,6 +16,7 @@
 #include "browse/archive_windows.h"
 #include "browse/form_ricerca.h"
 #include "browse_test_support.h"
+#include "message_recorder.h"
 #include "shell/application.h"
 #include "shell/form_menu.h"
 #include "shell/form_placement.h"
@@ -27,10 +28,9 @@
 #include "ui/screen_cursor.h"
 
 using browse::test::DbfBytes;
-using browse::test::FieldSpec;
+using dbf::test::FieldDef;
 using browse::test::FileBesideExecutable;
-using browse::test::MessageLog;
-using browse::test::TableSpec;
+using browse::test::TableFixture;
 
 namespace {
 
@@ -38,7 +38,7 @@ const QString kNoRecordFound = QStringLiteral("Nessun record trovato");
 const QString kNoOtherRecordFound = QStringLiteral("Nessun altro record trovato");
 const QString kClosedDataset = QStringLiteral("Cannot perform this operation on a closed dataset.");
 
-const std::vector<FieldSpec> kReviewFields = {
+const std::vector<FieldDef> kReviewFields = {
     {"TITLE", 'C', 40},      {"RATING", 'N', 3},      {"CATEGORY", 'C', 20},
     {"ISSUE_PAGE", 'C', 20}, {"CONAME", 'C', 30},     {"HIGHS", 'C', 60},
     {"LOWS", 'C', 60},       {"BOTTOMLINE", 'C', 60}, {"EDITOR_S_C", 'C', 20},
@@ -46,8 +46,8 @@ const std::vector<FieldSpec> kReviewFields = {
 
 // `count` reviews titled "Review 1" ... whose HIGHS hold `word` in the
 // records numbered in `matches`.
-TableSpec Reviews(int count, std::vector<int> matches = {}, const std::string& word = "zeldoria") {
-  TableSpec table{kReviewFields, {}};
+TableFixture Reviews(int count, std::vector<int> matches = {}, const std::string& word = "zeldoria") {
+  TableFixture table{kReviewFields, {}};
   for (int i = 1; i <= count; ++i) {
     const bool match = std::find(matches.begin(), matches.end(), i) != matches.end();
     table.records.push_back({"Review " + std::to_string(i), "80", "Corse", "N. 1", "Ottobit",
@@ -173,7 +173,7 @@ void ArchiveFormTest::setUpPutsTheTextsInPlace() {
   QFETCH(QStringList, labels);
   const WindowKind& kind = kWindows[window];
   const FileBesideExecutable table(kind.file, OneRecordTable("TITLE"));
-  MessageLog messages;
+  MessageRecorder messages;
   std::unique_ptr<TArchiveForm> form(kind.make());
 
   QVERIFY(messages.Messages().empty());
@@ -219,7 +219,7 @@ void ArchiveFormTest::tableComesFromTheExecutablesFolder() {
   decoy.close();
   const QString previous = QDir::currentPath();
   QVERIFY(QDir::setCurrent(elsewhere.path()));
-  MessageLog messages;
+  MessageRecorder messages;
   TFormReviews form;
   QDir::setCurrent(previous);
 
@@ -240,7 +240,7 @@ void ArchiveFormTest::tableThatFailsToOpenLeavesTheWindowUsable() {
   QFETCH(bool, missing);
   std::unique_ptr<FileBesideExecutable> file;
   if (!missing) file = std::make_unique<FileBesideExecutable>("reviews.dbf", std::string(40, 'x'));
-  MessageLog messages;
+  MessageRecorder messages;
   TFormReviews form;
 
   QCOMPARE(messages.Messages().size(), 1u);
@@ -304,7 +304,7 @@ void ArchiveFormTest::searchStartsAtRecordOneAndAgainResumesAfterTheLastMatch() 
   QCOMPARE(form.Table.RecordNumber(), 9);
   form.EditSearch->setText("ZELDORIA");
 
-  MessageLog messages;
+  MessageRecorder messages;
   form.BtnSearchClick();
   QCOMPARE(form.Table.RecordNumber(), 3);
   QCOMPARE(FieldTextOf(form, "DBText1"), QStringLiteral("Review 3"));
@@ -324,7 +324,7 @@ void ArchiveFormTest::searchStartsAtRecordOneAndAgainResumesAfterTheLastMatch() 
   form.Table.FirstThenMoveBy(4);
   QString shownDuringMessage;
   bool hourglassDuringMessage = true;
-  MessageLog whileOpen([&](const ui::MessageRequest&) {
+  MessageRecorder whileOpen([&](const ui::MessageRequest&) {
     shownDuringMessage = FieldTextOf(form, "DBText1");
     hourglassDuringMessage = QApplication::overrideCursor() != nullptr;
   });
@@ -351,7 +351,7 @@ void ArchiveFormTest::failedSearchGoesBackToTheRecordShown_data() {
 
 void ArchiveFormTest::failedSearchGoesBackToTheRecordShown() {
   QFETCH(QString, typed);
-  TableSpec reviews = Reviews(9, {2});
+  TableFixture reviews = Reviews(9, {2});
   reviews.records[6][0] = "Review ?";
   const FileBesideExecutable table("reviews.dbf", DbfBytes(reviews));
   TFormReviews form;
@@ -360,7 +360,7 @@ void ArchiveFormTest::failedSearchGoesBackToTheRecordShown() {
   QCOMPARE(form.FoundRecord, 2);
   form.Table.FirstThenMoveBy(4);
 
-  MessageLog messages;
+  MessageRecorder messages;
   form.EditSearch->setText(typed);
   form.BtnSearchClick();
   QCOMPARE(messages.Texts(), QStringList{kNoRecordFound});
@@ -377,7 +377,7 @@ void ArchiveFormTest::emptySearchTextIsIgnoredButSearchAgainReportsIt() {
   form.BtnSearchClick();
   form.Table.Next();
 
-  MessageLog messages;
+  MessageRecorder messages;
   form.EditSearch->clear();
   form.BtnSearchClick();
   QVERIFY(messages.Messages().empty());
@@ -397,7 +397,7 @@ void ArchiveFormTest::searchOnAnEmptyTable() {
   for (int button = 0; button < ui::DBNavigator::kButtonCount; ++button) {
     QVERIFY(!form.Navigator->ButtonEnabled(ui::DBNavigator::Button(button)));
   }
-  MessageLog messages;
+  MessageRecorder messages;
   form.EditSearch->setText("zeldoria");
   form.BtnSearchClick();
   QCOMPARE(messages.Texts(), QStringList{kNoRecordFound});
@@ -410,7 +410,7 @@ void ArchiveFormTest::searchOnAnEmptyTable() {
 // is reported, the controls and the cursor come back, and FoundRecord and
 // Search Again keep what the last successful search gave them.
 void ArchiveFormTest::errorWhileSearchingRestoresControlsAndKeepsTheSearchState() {
-  TableSpec reviews = Reviews(9, {2, 7});
+  TableFixture reviews = Reviews(9, {2, 7});
   reviews.fields.push_back({"REV_DATE", 'D', 8});
   for (auto& record : reviews.records) record.push_back("20030119");
   reviews.records[3].back() = "20031399";
@@ -420,7 +420,7 @@ void ArchiveFormTest::errorWhileSearchingRestoresControlsAndKeepsTheSearchState(
   form.BtnSearchClick();
   QCOMPARE(form.FoundRecord, 1);
 
-  MessageLog messages;
+  MessageRecorder messages;
   form.EditSearch->setText("Review 5");
   form.BtnSearch->click();  // as the button runs it: an error goes to the standard report
   QCOMPARE(messages.Messages().size(), 1u);
@@ -473,7 +473,7 @@ void ArchiveFormTest::enterKeysInTheSearchBox() {
   }
   form.Table.First();
 
-  MessageLog messages;
+  MessageRecorder messages;
   form.EditSearch->setFocus();
   QTest::keyClick(form.EditSearch, Qt::Key(key), Qt::KeyboardModifiers(shift));
   QCOMPARE(form.Table.RecordNumber(), expectedRecord);
@@ -548,7 +548,7 @@ void ArchiveFormTest::recordKeysDependOnTheFocusedControl() {
   const int navigatorButton = form.Navigator->FocusedButton();
   const int editCaret = form.EditSearch->cursorPosition();
 
-  MessageLog messages;
+  MessageRecorder messages;
   QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(shift));
   QCOMPARE(form.Table.RecordNumber(), expectedRecord);
   QCOMPARE(form.focusWidget()->objectName(), expectedFocus);

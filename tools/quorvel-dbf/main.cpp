@@ -1,64 +1,10 @@
 // quorvel-dbf: inspect and script DBF archives from the command line, with
 // the same engine as the browser.
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "cli_support.h"
-#include "output_buffer.h"
 #include "subcommands.h"
 
-namespace quorvel_dbf {
-namespace {
-
-// One row per subcommand, in the order --help lists them. A new subcommand
-// is its own file defining RunXxx, a declaration in subcommands.h, and one
-// row here.
-constexpr Subcommand kSubcommands[] = {
-    {"info", RunInfo, "show a file's header and fields"},
-    {"check", RunCheck, "load files and tell for each whether it is sound"},
-    {"dump", RunDump, "print every record's field texts as CSV, JSON Lines or TSV"},
-    {"search", RunSearch, "find the records that contain a text, as the browser does"},
-};
-
-std::string ToolUsage() {
-  std::string usage =
-      "Usage: quorvel-dbf COMMAND [OPTIONS] FILE...\n"
-      "Inspect dBASE (.dbf) archives as the archive browser reads them.\n\n"
-      "Commands:\n";
-  for (const auto& s : kSubcommands) {
-    usage += "  ";
-    usage += s.name;
-    usage.append(s.name.size() < 8 ? 8 - s.name.size() : 0, ' ');
-    usage += s.summary;
-    usage += '\n';
-  }
-  usage +=
-      "\nRun 'quorvel-dbf COMMAND --help' for a command's options.\n"
-      "Exit status: 0 on success, 2 on any error.\n";
-  return usage;
-}
-
-int Main(const std::vector<std::string>& words) {
-  if (words.empty()) {
-    std::fputs(ToolUsage().c_str(), stderr);
-    return kExitError;
-  }
-  const std::string& name = words.front();
-  if (name == "--help" || name == "-h" || name == "help") {
-    OutputBuffer output;
-    output.Text() = ToolUsage();
-    return output.Finish(kExitOk);
-  }
-  for (const auto& s : kSubcommands) {
-    if (s.name == name) return s.run({words.begin() + 1, words.end()});
-  }
-  return UsageError("unknown command '" + name + "'", "quorvel-dbf --help");
-}
-
-}  // namespace
-}  // namespace quorvel_dbf
-
 int main(int argc, char** argv) {
-  return quorvel_dbf::Main(std::vector<std::string>(argv + 1, argv + argc));
+  return quorvel_dbf::RunTool(std::vector<std::string>(argv + 1, argv + argc));
 }

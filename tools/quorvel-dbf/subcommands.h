@@ -19,6 +19,10 @@ struct Subcommand {
   std::string_view summary;  // one line for the tool's --help
 };
 
+// The whole tool: `words` are the command line after the program's name.
+// Returns the exit status.
+int RunTool(const std::vector<std::string>& words);
+
 int RunInfo(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
 int RunDump(const std::vector<std::string>& args);

@@ -1,0 +1,156 @@
+// LoadFromFile: open failures, reports, and what a failed load leaves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "dbf/dbf_access.h"
+#include "dbf/errors.h"
+#include "dbf_test_support.h"
+
+namespace dbf::test {
+namespace {
+
+std::string CurrentFolder() {
+  return std::filesystem::current_path().string();
+}
+
+TEST(DbfLoad, EmptyFileNameReportsFileNotOpen) {
+  TDBFAccess access;
+  const void* sender = nullptr;
+  std::vector<std::string> messages;
+  access.OnError = [&](const void* s, const std::string& m) {
+    sender = s;
+    messages.push_back(m);
+  };
+  EXPECT_THROW(access.LoadFromFile(""), EAbort);
+  EXPECT_EQ(messages, std::vector<std::string>{"File not open"});
+  EXPECT_EQ(sender, &access);
+  EXPECT_EQ(access.ErrorCode(), kFileNotOpen);
+  EXPECT_EQ(access.Structure().RecordList->Count(), 0u);
+  EXPECT_TRUE(access.Structure().FieldList->empty());
+}
+
+TEST(DbfLoad, FailureWithoutHandlerStillAbortsSilently) {
+  TDBFAccess access;
+  EXPECT_THROW(access.LoadFromFile(""), EAbort);
+}
+
+// Open errors name the full path, pass to the caller without a report, and
+// leave the error code alone; the name and the emptied lists stay.
+TEST(DbfLoad, OpenErrorsNameTheFullPath) {
+  TempDir dir;
+  WriteFile(dir.File("good.dbf"), BuildDbf(SmallTable()));
+  std::filesystem::create_directory(dir.File("folder.dbf"));
+  const std::string relative = "no-such-folder-for-dbf-tests/missing.dbf";
+  const std::pair<std::string, std::string> cases[] = {
+      {dir.File("missing.dbf"), "Cannot open file " + dir.File("missing.dbf")},
+      {relative, "Cannot open file " + CurrentFolder() + "/" + relative},
+      {"./" + relative, "Cannot open file " + CurrentFolder() + "/" + relative},
+      {dir.File("folder.dbf"), "Cannot open file " + dir.File("folder.dbf")},
+  };
+  for (const auto& [name, message] : cases) {
+    TDBFAccess filled;  // a good load before: its lists are emptied
+    filled.LoadFromFile(dir.File("good.dbf"));
+    TDBFAccess failed;  // a failed load before: its error code stays
+    EXPECT_TRUE(LoadReported(failed, "").aborted);
+    for (TDBFAccess* access : {&filled, &failed}) {
+      const std::int32_t codeBefore = access->ErrorCode();
+      bool called = false;
+      access->OnError = [&](const void*, const std::string&) { called = true; };
+      try {
+        access->LoadFromFile(name);
+        ADD_FAILURE() << name << " loaded";
+      } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.what(), message);
+      }
+      EXPECT_FALSE(called) << name;
+      EXPECT_EQ(access->ErrorCode(), codeBefore) << name;
+      EXPECT_EQ(access->Structure().FileName, name);
+      EXPECT_EQ(access->Structure().RecordList->Count(), 0u) << name;
+      EXPECT_TRUE(access->Structure().FieldList->empty()) << name;
+    }
+  }
+}
+
+TEST(DbfLoad, ReadOnlyArchiveLoads) {
+  TempDir dir;
+  WriteFile(dir.File("ro.dbf"), BuildDbf(SmallTable()));
+  std::filesystem::permissions(dir.File("ro.dbf"), std::filesystem::perms::owner_read);
+  TDBFAccess access;
+  access.LoadFromFile(dir.File("ro.dbf"));
+  EXPECT_EQ(access.Structure().RecordList->Count(), 3u);
+}
+
+// The header members change once the version byte has passed; the header
+// image takes the bytes read in any case.
+TEST(DbfLoad, WhatAFailedLoadLeaves) {
+  TempDir dir;
+  DbfFixture first = SmallTable();
+  first.year = 101;
+  WriteFile(dir.File("first.dbf"), BuildDbf(first));
+  DbfFixture badVersion = SmallTable();
+  badVersion.version = 2;
+  badVersion.year = 77;
+  WriteFile(dir.File("version.dbf"), BuildDbf(badVersion));
+  DbfFixture badLimit = SmallTable();
+  badLimit.year = 88;
+  badLimit.numRecords = 50;
+  WriteFile(dir.File("limit.dbf"), BuildDbf(badLimit));
+
+  TDBFAccess access;
+  access.LoadFromFile(dir.File("first.dbf"));
+  ASSERT_EQ(access.Structure().RecordList->Count(), 3u);
+
+  EXPECT_TRUE(LoadReported(access, dir.File("version.dbf")).aborted);
+  EXPECT_EQ(access.ErrorCode(), kIncorrectFile);
+  EXPECT_EQ(access.Structure().FileName, dir.File("version.dbf"));
+  EXPECT_EQ(access.Structure().Year, 101);  // the previous load's
+  EXPECT_EQ(access.Header()[0], 2);         // the bytes just read
+  EXPECT_EQ(access.Structure().RecordList->Count(), 0u);
+  EXPECT_TRUE(access.Structure().FieldList->empty());
+
+  EXPECT_TRUE(LoadReported(access, dir.File("limit.dbf")).aborted);
+  EXPECT_EQ(access.ErrorCode(), kIncorrectFile);
+  EXPECT_EQ(access.Structure().Year, 88);
+  EXPECT_EQ(access.Structure().NumRecords, 50);
+}
+
+TEST(DbfLoad, SecondLoadReplacesTheFirst) {
+  TempDir dir;
+  WriteFile(dir.File("a.dbf"), BuildDbf(SmallTable()));
+  DbfFixture other;
+  other.fields = {{"CODE", 'N', 2}};
+  other.records = {" 42"};
+  WriteFile(dir.File("b.dbf"), BuildDbf(other));
+
+  TDBFAccess access;
+  access.LoadFromFile(dir.File("a.dbf"));
+  const TDBFStructure copy = access.Structure();  // what a table keeps
+  access.LoadFromFile(dir.File("b.dbf"));
+  ASSERT_EQ(copy.FieldList->size(), 1u);  // the copy shares the lists
+  EXPECT_EQ(copy.FieldList->front().Name, "CODE");
+  ASSERT_EQ(copy.RecordList->Count(), 1u);
+  EXPECT_EQ(copy.RecordList->Text(0), " 42");
+}
+
+// A negative record count passes the limits, so the header may announce
+// descriptors the file does not hold.
+TEST(DbfLoad, DescriptorsPastTheEndOfTheFile) {
+  DbfFixture fixture = SmallTable();
+  fixture.numRecords = -1;
+  std::string bytes = BuildDbf(fixture).substr(0, 32 + 32 + 20);  // the second descriptor cut
+  EXPECT_EQ(LoadMessage(bytes), "Incorrect DBF file");
+}
+
+TEST(DbfLoad, RecordsOutliveTheFileAndItsReplacement) {
+  const LoadedFile file(BuildDbf(SmallTable()));
+  // Another program shortens and rewrites the archive while it is loaded.
+  ASSERT_EQ(::truncate(file.path.c_str(), 0), 0);
+  WriteFile(file.path, "garbage");
+  ASSERT_EQ(file.Records().Count(), 3u);
+  EXPECT_EQ(file.Records().Text(2), " Gamma 33");
+}
+
+}  // namespace
+}  // namespace dbf::test

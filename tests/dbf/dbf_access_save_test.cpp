@@ -1,0 +1,330 @@
+// SaveToFile: what is written back, what is rewritten, and failed saves.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "dbf/dbf_access.h"
+#include "dbf/errors.h"
+#include "dbf_test_support.h"
+
+namespace dbf::test {
+namespace {
+
+std::string Patched(std::string bytes, std::size_t offset, const std::string& with) {
+  bytes.replace(offset, with.size(), with);
+  return bytes;
+}
+
+Clock FixedDay(int year, int month, int day) {
+  return [=] { return CivilDate{year, month, day}; };
+}
+
+// Loads `original` from a file, saves it on 1 January 2001 and returns the
+// bytes saved.
+std::string SavedAfterLoad(const std::string& original) {
+  LoadedFile file(original);
+  file.access.Now = FixedDay(2001, 1, 1);
+  file.access.SaveToFile(file.path);
+  return ReadFile(file.path);
+}
+
+TEST(DbfSave, WellFormedFileIsWrittenBackAsRead) {
+  DbfFixture fixture;
+  fixture.version = 0x83;
+  fixture.fields = {{std::string("TENLETTERS") + 'Z', 'C', 3},  // byte 10 is not kept
+                    {std::string("AB\0XY", 5), 'N', 5, 2},      // nor bytes after the NUL
+                    {"COUNT", 'N', 4},
+                    {"WHEN", 'D', 8},
+                    {"OK", 'L', 1},
+                    {"NOTE", 'M', 10}};
+  fixture.records = {" abc 1.50  1219980619T0000000001",
+                     std::string("*x\0z-2.25 -3419991231F         2", 32)};
+  std::string original = BuildDbf(fixture);
+  original = Patched(original, 12, "\x01\x02\x03\x04");            // reserved header bytes
+  original = Patched(original, 29, "\x57");                        // (code page)
+  original = Patched(original, 32 + 12, "\x11\x22\x33\x44");       // a data address
+  original = Patched(original, 64 + 20, std::string(12, '\x55'));  // reserved descriptor bytes
+
+  DbfFixture written = fixture;
+  written.year = 1, written.month = 1, written.day = 1;
+  written.fields[0].name = "TENLETTERS";
+  written.fields[1].name = "AB";
+  written.fields[1].letter = 'F';
+  std::string expected = BuildDbf(written);
+  expected = Patched(expected, 12, "\x01\x02\x03\x04");
+  expected = Patched(expected, 29, "\x57");
+
+  EXPECT_EQ(SavedAfterLoad(original), expected);
+}
+
+TEST(DbfSave, DateBytesOfASave) {
+  struct DateCase {
+    CivilDate day;
+    std::uint8_t year, month, dayByte;
+  };
+  const DateCase cases[] = {{{2001, 1, 1}, 1, 1, 1},
+                            {{2000, 12, 31}, 100, 12, 31},
+                            {{1998, 6, 19}, 98, 6, 19},
+                            {{2026, 2, 28}, 26, 2, 28}};
+  LoadedFile file(BuildDbf(SmallTable()));
+  for (const auto& c : cases) {
+    file.access.Now = FixedDay(c.day.Year, c.day.Month, c.day.Day);
+    file.access.SaveToFile(file.path);
+    const std::string bytes = ReadFile(file.path);
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[1]), c.year) << c.day.Year;
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[2]), c.month) << c.day.Year;
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[3]), c.dayByte) << c.day.Year;
+  }
+}
+
+TEST(DbfSave, TablesWithoutRecordsOrFields) {
+  DbfFixture empty = SmallTable();
+  empty.records.clear();
+  DbfFixture expectedEmpty = empty;
+  expectedEmpty.year = 1, expectedEmpty.month = 1, expectedEmpty.day = 1;
+  EXPECT_EQ(SavedAfterLoad(BuildDbf(empty)), BuildDbf(expectedEmpty));
+
+  // No fields: each record is written as its one flag byte.
+  DbfFixture noFields;
+  noFields.headerLength = 33;
+  noFields.recordLength = 5;
+  noFields.records = {" abcd", "*efgh"};
+  const std::string expected = std::string("\x03\x01\x01\x01\x02\0\0\0\x21\0\x01\0", 12) +
+                               std::string(20, '\0') + "\x0d *\x1a";
+  EXPECT_EQ(SavedAfterLoad(BuildDbf(noFields)), expected);
+}
+
+// The header and the descriptors always agree with the records written.
+TEST(DbfSave, HeaderThatDisagreesWithItsFieldsIsWrittenConsistently) {
+  DbfFixture fixture = SmallTable();
+  fixture.headerLength = 100;  // three spare header bytes
+  fixture.recordLength = 12;   // three bytes more than the fields
+  fixture.records = {" Alpha  1xyz", "*Beta   2uvw"};
+  DbfFixture expected = SmallTable();
+  expected.records = {" Alpha  1", "*Beta   2"};
+  expected.year = 1, expected.month = 1, expected.day = 1;
+  EXPECT_EQ(SavedAfterLoad(BuildDbf(fixture)), BuildDbf(expected));
+}
+
+TEST(DbfSave, RecordsAreWrittenAsHeld) {
+  DbfFixture fixture = SmallTable();
+  fixture.records[2] = std::string(" Ga\0ma 33", 9);
+  LoadedFile file(BuildDbf(fixture));
+  TRecordList& list = *file.access.Structure().RecordList;
+  list.SetText(0, " Zed");               // shorter: filled with NULs
+  list.SetText(1, " Longer than nine");  // longer: cut
+  list.Insert(1, " New    7", 99);
+  list.Insert(4, " Gone   0", 100);
+  list.Delete(4);  // a record taken out is not written
+  file.access.SaveToFile(file.path);
+
+  TDBFAccess reloaded;
+  reloaded.LoadFromFile(file.path);
+  const TRecordList& saved = *reloaded.Structure().RecordList;
+  ASSERT_EQ(saved.Count(), 4u);
+  EXPECT_EQ(saved.Text(0), std::string(" Zed\0\0\0\0\0", 9));
+  EXPECT_EQ(saved.Text(1), " New    7");
+  EXPECT_EQ(saved.Text(2), " Longer t");
+  EXPECT_EQ(saved.Text(3), std::string(" Ga\0ma 33", 9));
+  EXPECT_EQ(reloaded.Structure().NumRecords, 4);
+  EXPECT_EQ(file.access.Structure().FileName, file.path);
+}
+
+TEST(DbfSave, SaveUnderAnotherNameLeavesTheLoadedFile) {
+  const std::string original = BuildDbf(SmallTable());
+  LoadedFile file(original, "a.dbf");
+  file.access.SaveToFile(file.dir.File("b.dbf"));
+  EXPECT_EQ(ReadFile(file.path), original);
+  EXPECT_EQ(file.access.Structure().FileName, file.path);
+  EXPECT_EQ(file.dir.List(), (std::vector<std::string>{"a.dbf", "b.dbf"}));
+}
+
+TEST(DbfSave, PermissionsOfTheReplacedFileAreKept) {
+  LoadedFile file(BuildDbf(SmallTable()));
+  ASSERT_EQ(::chmod(file.path.c_str(), 0604), 0);
+  file.access.SaveToFile(file.path);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// A save through a symbolic link replaces the file at the end of the link's
+// chain and leaves every link as it was.
+TEST(DbfSave, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
+  namespace fs = std::filesystem;
+  struct LinkCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link name, what it points to
+    std::string saved;                                       // where the save goes
+  };
+  TempDir dir;
+  fs::create_directory(dir.File("real"));
+  const std::string real = dir.File("real/t.dbf");
+  const LinkCase cases[] = {
+      {"relative link", {{"t.dbf", "real/t.dbf"}}, "t.dbf"},
+      {"absolute link", {{"t.dbf", real}}, "t.dbf"},
+      {"chain of links", {{"t.dbf", "mid.dbf"}, {"mid.dbf", "real/t.dbf"}}, "t.dbf"},
+  };
+  for (const LinkCase& c : cases) {
+    WriteFile(real, BuildDbf(SmallTable()));
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    for (const auto& [link, to] : c.links) fs::create_symlink(to, dir.File(link));
+    const std::string path = dir.File(c.saved);
+    TDBFAccess access;
+    access.LoadFromFile(path);
+    access.Structure().RecordList->SetText(0, " Zeta   9");
+    access.SaveToFile(path);
+
+    for (const auto& [link, to] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(dir.File(link))) << c.what << ": " << link;
+      EXPECT_EQ(fs::read_symlink(dir.File(link)).string(), to) << c.what;
+    }
+    TDBFAccess reloaded;
+    reloaded.LoadFromFile(real);
+    EXPECT_EQ(reloaded.Structure().RecordList->Text(0), " Zeta   9") << c.what;
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("real")), fs::directory_iterator()), 1)
+        << c.what << ": no temporary file left";
+    for (const auto& [link, to] : c.links) fs::remove(dir.File(link));
+  }
+
+  // A link that leads back to itself names no file to replace.
+  fs::create_symlink("loop-b.dbf", dir.File("loop-a.dbf"));
+  fs::create_symlink("loop-a.dbf", dir.File("loop-b.dbf"));
+  LoadedFile file(BuildDbf(SmallTable()));
+  EXPECT_THROW(file.access.SaveToFile(dir.File("loop-a.dbf")), EFCreateError);
+  EXPECT_TRUE(fs::is_symlink(dir.File("loop-a.dbf")));
+}
+
+// The replacing file takes the old file's owner and group where the system
+// lets this process give them (always for root).
+TEST(DbfSave, OwnerAndGroupOfTheReplacedFileAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  LoadedFile file(BuildDbf(SmallTable()));
+  ASSERT_EQ(::chown(file.path.c_str(), 4321, 8765), 0);
+  ASSERT_EQ(::chmod(file.path.c_str(), 02750), 0);  // a set-group-id bit survives the owner change
+  file.access.SaveToFile(file.path);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
+  EXPECT_EQ(st.st_mode & 07777, 02750u);
+}
+
+TEST(DbfSave, ReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  const std::string original = BuildDbf(SmallTable());
+  LoadedFile file(original);
+  ASSERT_EQ(::chmod(file.path.c_str(), 0444), 0);
+  EXPECT_THROW(file.access.SaveToFile(file.path), EFCreateError);
+  EXPECT_EQ(ReadFile(file.path), original);
+  EXPECT_EQ(file.dir.List(), std::vector<std::string>{"t.dbf"});
+}
+
+TEST(DbfSave, EmptyFileNameReportsFileNotOpen) {
+  TDBFAccess access;
+  const Reported r = SaveReported(access, "");
+  EXPECT_TRUE(r.aborted);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"File not open"});
+  EXPECT_EQ(access.ErrorCode(), kFileNotOpen);
+}
+
+TEST(DbfSave, CreateErrorsNameTheFullPath) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("folder.dbf"));
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::pair<std::string, std::string> cases[] = {
+      {dir.File("no-folder/t.dbf"), "Cannot create file " + dir.File("no-folder/t.dbf")},
+      {"no-such-folder-for-dbf-tests/t.dbf",
+       "Cannot create file " + cwd + "/no-such-folder-for-dbf-tests/t.dbf"},
+      {dir.File("folder.dbf"), "Cannot create file " + dir.File("folder.dbf")},
+  };
+  for (const auto& [name, message] : cases) {
+    TDBFAccess access;
+    bool called = false;
+    access.OnError = [&](const void*, const std::string&) { called = true; };
+    try {
+      access.SaveToFile(name);
+      ADD_FAILURE() << name << " saved";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+    EXPECT_FALSE(called);
+  }
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"folder.dbf"});
+}
+
+// Limits the size of files this process writes, for one test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t oldHandler_;
+};
+
+// A save that fails half-way through the records leaves the old file as it
+// was and no temporary file beside it, and reports the system's error.
+TEST(DbfSave, FailedSaveLeavesTheOriginalIntact) {
+  DbfFixture fixture;
+  fixture.fields = {{"TEXT", 'C', 200}};
+  for (int i = 0; i < 12000; ++i) fixture.records.push_back(" " + std::string(200, 'a' + i % 26));
+  const std::string original = BuildDbf(fixture);  // about 2.4 MB
+  LoadedFile file(original);
+  file.access.Structure().RecordList->SetText(0, " changed");
+
+  Reported r;
+  {
+    FileSizeLimit limit(1500000);
+    r = SaveReported(file.access, file.path);
+  }
+  EXPECT_TRUE(r.aborted);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Error code: " + std::to_string(EFBIG)});
+  EXPECT_EQ(file.access.ErrorCode(), EFBIG);
+  EXPECT_EQ(ReadFile(file.path), original);
+  EXPECT_EQ(file.dir.List(), std::vector<std::string>{"t.dbf"});
+  EXPECT_EQ(file.Records().Count(), 12000u);  // the lists are untouched
+}
+
+// An exception inside a step while the system reports no error number is a
+// failure all the same, with a non-zero code.
+TEST(DbfSave, ExceptionWithoutErrorNumberIsAFailure) {
+  const std::string original = BuildDbf(SmallTable());
+  LoadedFile file(original);
+  file.access.Now = []() -> CivilDate {
+    errno = 0;
+    throw std::runtime_error("no clock");
+  };
+  const Reported r = SaveReported(file.access, file.path);
+  EXPECT_TRUE(r.aborted);
+  EXPECT_NE(file.access.ErrorCode(), 0);
+  EXPECT_EQ(r.messages,
+            std::vector<std::string>{"Error code: " + std::to_string(file.access.ErrorCode())});
+  EXPECT_EQ(ReadFile(file.path), original);
+  EXPECT_EQ(file.dir.List(), std::vector<std::string>{"t.dbf"});
+}
+
+}  // namespace
+}  // namespace dbf::test

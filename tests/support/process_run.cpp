@@ -1,0 +1,79 @@
+#include "process_run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "dbf_test_support.h"
+#include "temp_dir.h"
+
+namespace dbf::test {
+namespace {
+
+std::string ShellQuoted(const std::string& word) {
+  std::string q = "'";
+  for (const char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Points descriptor `fd` at `path` for the life of the object.
+class Redirected {
+ public:
+  Redirected(int fd, const std::string& path) : fd_(fd), saved_(::dup(fd)) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (saved_ < 0 || file < 0 || ::dup2(file, fd) < 0) {
+      throw std::runtime_error("cannot redirect to " + path);
+    }
+    ::close(file);
+  }
+  ~Redirected() {
+    ::dup2(saved_, fd_);
+    ::close(saved_);
+  }
+  Redirected(const Redirected&) = delete;
+  Redirected& operator=(const Redirected&) = delete;
+
+ private:
+  int fd_, saved_;
+};
+
+}  // namespace
+
+ProcessRun RunProcess(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& stdoutRedirection) {
+  TempDir dir;
+  std::string command = ShellQuoted(program);
+  for (const auto& a : args) command += " " + ShellQuoted(a);
+  command +=
+      " " + (stdoutRedirection.empty() ? ">" + ShellQuoted(dir.File("out")) : stdoutRedirection);
+  command += " 2>" + ShellQuoted(dir.File("err"));
+  const int raw = std::system(command.c_str());
+  ProcessRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  if (stdoutRedirection.empty()) run.out = ReadFile(dir.File("out"));
+  run.err = ReadFile(dir.File("err"));
+  return run;
+}
+
+ProcessRun RunCaptured(const std::function<int()>& call) {
+  TempDir dir;
+  ProcessRun run;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  {
+    const Redirected out(STDOUT_FILENO, dir.File("out"));
+    const Redirected err(STDERR_FILENO, dir.File("err"));
+    run.status = call();
+    std::fflush(stdout);
+    std::fflush(stderr);
+  }
+  run.out = ReadFile(dir.File("out"));
+  run.err = ReadFile(dir.File("err"));
+  return run;
+}
+
+}  // namespace dbf::test

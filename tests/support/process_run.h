@@ -1,0 +1,29 @@
+// Runs a program as a process, or a call in this process, and gathers what
+// it wrote to standard output and standard error with its exit status.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dbf::test {
+
+// What a run did: its exit status (-1 when a signal ended the process),
+// standard output and standard error.
+struct ProcessRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs `program` with `args` (each passed as one word) through the shell.
+// With `stdoutRedirection` (for instance "> /dev/full" or ">&-") standard
+// output goes there and `out` stays empty.
+ProcessRun RunProcess(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& stdoutRedirection = {});
+
+// Runs `call` in this process with file descriptors 1 and 2 sent to files,
+// and returns what it wrote there with the status it returned. The call may
+// close standard output; both descriptors are restored afterwards.
+ProcessRun RunCaptured(const std::function<int()>& call);
+
+}  // namespace dbf::test

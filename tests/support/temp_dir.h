@@ -1,0 +1,26 @@
+// A private temporary folder for a test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dbf::test {
+
+// A fresh folder under the test temporary directory, removed with its
+// contents when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // The names in the folder, sorted.
+  std::vector<std::string> List() const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace dbf::test
