@@ -248,6 +248,14 @@ std::optional<TypedValue> DecodeSortableDouble(const WideField&, std::string_vie
   return NumberOfDouble(std::bit_cast<double>(UnflipDouble(DecodeBig64(b.data()))), p);
 }
 
+// Outside dBASE 7, an O field of 8 bytes is a double (as Visual FoxPro
+// writers use it); the 10-byte O of dBASE III and IV points at an OLE memo.
+std::optional<TypedValue> DecodeOleOrDouble(const WideField& f, std::string_view b,
+                                            std::string& p) {
+  if (b.size() == 8) return DecodeDouble(f, b, p);
+  return MemoAt(b, MemoContent::kOle, p);
+}
+
 // Currency: a count of ten-thousandths, written with its four decimals.
 std::optional<TypedValue> DecodeCurrency(const WideField&, std::string_view b, std::string&) {
   const auto v = static_cast<std::int64_t>(DecodeLittle64(b.data()));
@@ -321,7 +329,7 @@ constexpr TypeRow kTypes[] = {
     {'+', kD7, 4, true, DecodeSortableInteger},
     {'+', kNotD7, 4, true, DecodeInteger},
     {'O', kD7, 8, true, DecodeSortableDouble},
-    {'O', kNotD7, 8, true, DecodeDouble},
+    {'O', kNotD7, 0, true, DecodeOleOrDouble},
     {'Y', kAll, 8, true, DecodeCurrency},
     {'T', kAll, 8, true, DecodeDateTime},
     {'@', kAll, 8, true, DecodeTimestamp},
@@ -342,6 +350,21 @@ const TypeRow* RowFor(char letter, DbfFamily family) {
 bool NullFlagSet(std::string_view nullFlags, int bit) {
   if (bit < 0 || static_cast<std::size_t>(bit / 8) >= nullFlags.size()) return false;
   return (static_cast<std::uint8_t>(nullFlags[bit / 8]) >> (bit % 8)) & 1;
+}
+
+bool IsMemoField(const WideField& field, DbfFamily family) {
+  switch (field.letter) {
+    case 'M':
+    case 'G':
+    case 'P':
+      return true;
+    case 'B':
+      return family != DbfFamily::kVisualFoxPro;
+    case 'O':
+      return family != DbfFamily::kDbase7 && field.length != 8;
+    default:
+      return false;
+  }
 }
 
 std::optional<WideType> WideTypeFor(char letter, DbfFamily family) {

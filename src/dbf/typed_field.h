@@ -14,7 +14,8 @@
 //   I +     dBASE 7         32 bits big-endian, sign bit flipped  number
 //   I +     others          32 bits little-endian, signed         number
 //   O       dBASE 7         double big-endian, order-preserving   number
-//   O       others          double, little-endian                 number
+//   O       others          8 bytes: double, little-endian        number
+//                           10 bytes: OLE memo block              memo
 //   Y       all             64 bits little-endian, 4 decimals     number
 //   T       all             Julian day + milliseconds, 2 x 32 LE  date-time
 //   @       all             milliseconds from the day before      date-time
@@ -92,6 +93,10 @@ std::optional<WideType> WideTypeFor(char letter, DbfFamily family);
 std::optional<TypedValue> DecodeField(const WideField& field, DbfFamily family,
                                       std::string_view record, std::string_view nullFlags,
                                       std::string& problem);
+
+// Whether the field's bytes point into the memo file (M, G, P; B outside
+// Visual FoxPro; O of other than 8 bytes outside dBASE 7).
+bool IsMemoField(const WideField& field, DbfFamily family);
 
 // Whether bit `bit` of a _NullFlags field is set (bit 0 is the low bit of
 // the first byte); false past its end.
