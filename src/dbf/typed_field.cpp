@@ -235,8 +235,15 @@ std::optional<TypedValue> DecodeInteger(const WideField&, std::string_view b, st
   return Of(ValueKind::kNumber,
             std::to_string(static_cast<std::int32_t>(DecodeLittle32(b.data()))));
 }
+// dBASE 7 leaves an empty number all zero bytes (which would read as the
+// lowest integer, or as not a number).
+bool AllZero(std::string_view b) {
+  return std::all_of(b.begin(), b.end(), [](char c) { return c == 0; });
+}
+
 std::optional<TypedValue> DecodeSortableInteger(const WideField&, std::string_view b,
                                                 std::string&) {
+  if (AllZero(b)) return Null();
   return Of(ValueKind::kNumber,
             std::to_string(static_cast<std::int32_t>(DecodeBig32(b.data()) ^ 0x80000000u)));
 }
@@ -245,6 +252,7 @@ std::optional<TypedValue> DecodeDouble(const WideField&, std::string_view b, std
 }
 std::optional<TypedValue> DecodeSortableDouble(const WideField&, std::string_view b,
                                                std::string& p) {
+  if (AllZero(b)) return Null();
   return NumberOfDouble(std::bit_cast<double>(UnflipDouble(DecodeBig64(b.data()))), p);
 }
 
@@ -335,6 +343,7 @@ constexpr TypeRow kTypes[] = {
     {'@', kAll, 8, true, DecodeTimestamp},
     {'V', kVfp, 0, true, DecodeText},
     {'Q', kVfp, 0, true, nullptr},
+    {'W', kVfp, 0, true, DecodeBlob},
     {'0', kVfp, 0, false, nullptr},
 };
 
@@ -357,6 +366,7 @@ bool IsMemoField(const WideField& field, DbfFamily family) {
     case 'M':
     case 'G':
     case 'P':
+    case 'W':
       return true;
     case 'B':
       return family != DbfFamily::kVisualFoxPro;
@@ -379,7 +389,9 @@ std::optional<TypedValue> DecodeField(const WideField& field, DbfFamily family,
   const TypeRow* row = RowFor(field.letter, family);
   if (!row || !row->column)
     return Fail(problem, "field type '" + std::string(1, field.letter) + "' has no value");
-  if (field.offset + field.length > record.size() || field.length == 0) return Null();
+  // A field that runs past the record (a writer that counted the record one
+  // byte short) reads as far as the record goes.
+  if (field.offset >= record.size() || field.length == 0) return Null();
   std::string_view bytes = record.substr(field.offset, field.length);
   if (row->fixedLength != 0 && bytes.size() != row->fixedLength) {
     return Fail(problem, "field length " + std::to_string(field.length) + " does not suit type '" +

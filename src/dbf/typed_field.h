@@ -23,6 +23,7 @@
 //   V Q     Visual FoxPro   text / bytes; when the field's        text / bytes
 //                           varying-length bit is set, the last
 //                           byte holds the length
+//   W       Visual FoxPro   blob: memo block (binary)             memo
 //   0       Visual FoxPro   _NullFlags: the null and varying-     never a column
 //                           length bits of the other fields
 #pragma once
@@ -94,7 +95,7 @@ std::optional<TypedValue> DecodeField(const WideField& field, DbfFamily family,
                                       std::string_view record, std::string_view nullFlags,
                                       std::string& problem);
 
-// Whether the field's bytes point into the memo file (M, G, P; B outside
+// Whether the field's bytes point into the memo file (M, G, P, W; B outside
 // Visual FoxPro; O of other than 8 bytes outside dBASE 7).
 bool IsMemoField(const WideField& field, DbfFamily family);
 

@@ -59,6 +59,8 @@ TEST(TypedField, ValuesOfEachType) {
       {"autoincrement", '+', kVfp, B("\x07\0\0\0", 4), ValueKind::kNumber, "7"},
       {"dBASE 7 integer 1", 'I', kD7, B("\x80\0\0\x01", 4), ValueKind::kNumber, "1"},
       {"dBASE 7 integer -1", 'I', kD7, "\x7f\xff\xff\xff", ValueKind::kNumber, "-1"},
+      {"dBASE 7 empty integer", 'I', kD7, B(4, '\0'), ValueKind::kNull, ""},
+      {"dBASE 7 empty double", 'O', kD7, B(8, '\0'), ValueKind::kNull, ""},
       {"currency", 'Y', kVfp, B("\x90\xb2\x5b\x07\0\0\0\0", 8), ValueKind::kNumber, "12345.0000"},
       {"negative currency", 'Y', kVfp, B(8, '\xff'), ValueKind::kNumber, "-0.0001"},
       {"double shortest form", 'B', kVfp, "\x9a\x99\x99\x99\x99\x99\xb9\x3f", ValueKind::kNumber,
