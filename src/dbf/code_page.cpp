@@ -179,6 +179,16 @@ TextDecoder::TextDecoder(TextDecoder&& other) noexcept
   other.cd_ = kNoIconv;
 }
 
+TextDecoder& TextDecoder::operator=(TextDecoder&& other) noexcept {
+  if (this != &other) {
+    if (cd_ != kNoIconv) iconv_close(cd_);
+    name_ = std::move(other.name_);
+    cd_ = other.cd_;
+    other.cd_ = kNoIconv;
+  }
+  return *this;
+}
+
 std::string TextDecoder::ToUtf8(std::string_view bytes) const {
   if (cd_ == kNoIconv) return cp1252::ToUtf8(bytes);
   iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state per text

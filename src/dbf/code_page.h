@@ -56,7 +56,7 @@ class TextDecoder {
   static std::optional<TextDecoder> Create(const std::string& name);
   ~TextDecoder();
   TextDecoder(TextDecoder&& other) noexcept;
-  TextDecoder& operator=(TextDecoder&&) = delete;
+  TextDecoder& operator=(TextDecoder&& other) noexcept;
   TextDecoder(const TextDecoder&) = delete;
   TextDecoder& operator=(const TextDecoder&) = delete;
 
