@@ -288,6 +288,21 @@ TEST_F(WideToolFiles, CentralEuropeanLettersByTheLanguageDriver) {
             "d\xc5\xb8\n");
 }
 
+// Search reads the texts dump prints: memo text, letters of the table's code page.
+TEST_F(WideToolFiles, SearchFindsMemoTextAndLettersOfTheCodePage) {
+  const ToolRun memo =
+      RunTool({"search", "--all", "--list", "NAME", dir_.File("people.dbf"), "LEFT"});
+  EXPECT_EQ(memo.status, 0) << memo.err;
+  EXPECT_EQ(memo.out, "2\tBob\n");
+  EXPECT_EQ(RunTool({"search", "--start", "1", dir_.File("people.dbf"), "a"}).out, "3\n");
+  EXPECT_EQ(RunTool({"search", "--strict", dir_.File("people.dbf"), "tea"}).status, 1);
+  const ToolRun city = RunTool({"search", dir_.File("central.dbf"),
+                                "\xc5\x81\xc3\xb3"
+                                "d"});
+  EXPECT_EQ(city.status, 0) << city.err;
+  EXPECT_EQ(city.out, "1\n");
+}
+
 TEST_F(WideToolFiles, InfoNamesTheCodePageTheMemoFileAndTheDeletedRecords) {
   const ToolRun run = RunTool({"info", dir_.File("central.dbf")});
   EXPECT_EQ(run.status, 0) << run.err;

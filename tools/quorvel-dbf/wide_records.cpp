@@ -90,7 +90,10 @@ std::optional<std::string> WideRecords::Open(const std::string& path, const Read
   decoder_ = dbf::TextDecoder::Create(codePage_.name);
   if (!decoder_) return "unknown encoding '" + codePage_.name + "'";  // checked before: defensive
   windows1252_ = dbf::IsWindows1252Name(codePage_.name);
-  for (const auto& f : table_.Fields()) names_.push_back(FromTable(f.name));
+  for (const auto& f : table_.Fields()) {
+    names_.push_back(FromTable(f.name));
+    browserFields_.push_back(HasBrowserText(f) ? std::optional(BrowserField(f)) : std::nullopt);
+  }
 
   if (!table_.HasMemoFields()) {
     memoSource_ = "none needed";
@@ -168,8 +171,8 @@ void WideRecords::Text(int field, std::string& text) {
   const dbf::WideField& f = table_.Fields()[static_cast<std::size_t>(field)];
   text.clear();
   if (dbf::NullFlagSet(table_.NullFlags(record_), f.nullBit)) return;
-  if (HasBrowserText(f)) {
-    dbf::ReadFieldValue(BrowserField(f), record_, *dateFormat_, &text);
+  if (const auto& browser = browserFields_[static_cast<std::size_t>(field)]) {
+    dbf::ReadFieldValue(*browser, record_, *dateFormat_, &text);
     // A date's text is the program's own (Windows-1252); the rest are the file's bytes.
     if (!windows1252_) text = f.letter == 'D' ? dbf::cp1252::ToUtf8(text) : FromTable(text);
     return;

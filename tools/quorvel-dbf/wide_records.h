@@ -93,6 +93,8 @@ class WideRecords {
   std::string memoPath_, memoSource_;
   bool memoWarned_ = false;
   std::vector<std::string> names_;
+  // Per field: its browser description when its text is the browser's.
+  std::vector<std::optional<dbf::TDBFField>> browserFields_;
   DeletedRecords deleted_ = DeletedRecords::kAll;
   std::string_view record_;
   std::int64_t number_ = 0;
