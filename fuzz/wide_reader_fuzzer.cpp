@@ -82,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   std::size_t records = 0;
   while (const auto record = wide.Next(error)) {
-    if (record->size() != wide.Header().RecordLength) Fail("record length");
+    // The header's record length, or the fields' size where the header counts short.
+    if (record->size() != wide.Stream().RecordLength()) Fail("record length");
+    if (record->size() < wide.Header().RecordLength) Fail("record shorter than the header's");
     if (++records > 2000) break;  // enough of one input
     for (const auto& field : wide.Fields()) {
       std::string problem;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads every DBF file of the corpus with dbfread and with
 `quorvel-dbf dump --typed --deleted skip`, and fails when a file dbfread
-reads is not read by the tool, or when a value differs.
+reads is not read by the tool, or when a value differs; the files dbfread
+cannot read must be read by the tool or refused with a message.
 
 Usage: dbfread_compare.py TOOL CORPUS_DIR
 
@@ -122,6 +123,10 @@ def main():
         name = os.path.relpath(path, corpus)
         theirs = dbfread_records(path)
         if theirs is None:
+            # A file dbfread cannot read: the tool reads it or says why.
+            run = subprocess.run([tool, "dump", "--typed", path], capture_output=True)
+            if run.returncode not in (0, 2) or (run.returncode == 2 and not run.stderr):
+                failures.append(f"{name}: status {run.returncode} {run.stderr[:200]!r}")
             continue
         read_by_dbfread += 1
         records, encoding, types = theirs
