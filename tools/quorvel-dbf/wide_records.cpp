@@ -189,7 +189,8 @@ void WideRecords::Text(int field, std::string& text) {
       return;
     case dbf::ValueKind::kMemo:
       if (value->memoContent == dbf::MemoContent::kText) {
-        if (const auto memo = MemoOf(*value)) {
+        // A FoxPro picture or object in a memo field is no text.
+        if (const auto memo = MemoOf(*value); memo && !memo->binary) {
           text = FromTable(memo->bytes);
           return;
         }
@@ -231,7 +232,7 @@ void WideRecords::Typed(int field, JsonValue& out) {
     case dbf::ValueKind::kMemo:
       // A binary memo, or a text memo that cannot be read, is null.
       if (value->memoContent == dbf::MemoContent::kText) {
-        if (const auto memo = MemoOf(*value)) {
+        if (const auto memo = MemoOf(*value); memo && !memo->binary) {
           out.kind = JsonValue::kString;
           out.text = FromTable(memo->bytes);
           return;
