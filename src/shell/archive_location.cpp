@@ -74,8 +74,8 @@ fs::path ArchiveLocation::PathOf(std::string_view name) const {
   return folders_.front() / name;
 }
 
-void UseArchiveFolder(const fs::path& folder) {
-  UserFolderOfThisRun() = folder;
+void UseArchiveFolder(std::optional<fs::path> folder) {
+  UserFolderOfThisRun() = std::move(folder);
 }
 
 ArchiveLocation CurrentArchiveLocation() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -36,9 +37,9 @@ class ArchiveLocation {
   std::vector<std::filesystem::path> folders_;
 };
 
-// The folder the user named for this run; set by the start-up before the
-// archive windows are made.
-void UseArchiveFolder(const std::filesystem::path& folder);
+// The folder the user named for this run, or none to read beside the
+// program; set by the start-up before the archive windows are made.
+void UseArchiveFolder(std::optional<std::filesystem::path> folder);
 
 // The location of this run: the user's folder when one was named, otherwise
 // beside the running program.

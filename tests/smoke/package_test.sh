@@ -31,7 +31,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libqt6widgets6* ]] || fail "Depends lacks Qt Widgets: '$depends'"
 
 # 2. lintian: no errors (warnings and notes are shown).
-lintian --fail-on error --suppress-tags running-with-root-privileges "$deb" ||
+lintian --fail-on error "$deb" 2> >(grep -v 'running with root privileges' >&2) ||
   fail "lintian reports errors"
 
 # 3. Unpack as dpkg would install it, and validate the metainfo.
