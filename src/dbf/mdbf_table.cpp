@@ -73,8 +73,7 @@ void TMDBFTable::OpenTable() {
 
   lastRecordId_ = static_cast<std::int32_t>(recordList_->Count());
   currentIndex_ = -1;
-  recordSize_ = 1;
-  for (const TDBFField& field : *structure_.FieldList) recordSize_ += field.Length;
+  recordSize_ = static_cast<std::int32_t>(RecordSizeOf(*structure_.FieldList));
   recordIdOffset_ = recordSize_;
   bufferSize_ = recordSize_ + kBufferExtra;
   SetBookmarkSize(kRecordIdSize);

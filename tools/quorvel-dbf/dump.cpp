@@ -10,9 +10,9 @@
 #include "column_names.h"
 #include "dbf/cp1252.h"
 #include "dbf/field_values.h"
+#include "dbf/record_stream.h"
 #include "open_table.h"
 #include "output_buffer.h"
-#include "record_stream.h"
 #include "subcommands.h"
 #include "text_encoder.h"
 
@@ -104,7 +104,7 @@ class TableRecords {
 // would give it.
 class StreamedRecords {
  public:
-  StreamedRecords(RecordStream& stream, const dbf::TDateFormat& dateFormat)
+  StreamedRecords(dbf::RecordStream& stream, const dbf::TDateFormat& dateFormat)
       : stream_(stream), dateFormat_(dateFormat) {
     for (const dbf::TDBFField& field : stream.Fields()) names_.push_back(field.Name);
   }
@@ -121,7 +121,7 @@ class StreamedRecords {
   }
 
  private:
-  RecordStream& stream_;
+  dbf::RecordStream& stream_;
   const dbf::TDateFormat& dateFormat_;
   std::vector<std::string> names_;
   std::string_view record_;
@@ -238,7 +238,7 @@ int RunDump(const std::vector<std::string>& args) {
     TableRecords records(table);
     return DumpRecords(records, format);
   }
-  RecordStream stream;
+  dbf::RecordStream stream;
   if (const auto error = stream.Open(path)) {
     PrintError(*error);
     return kExitError;

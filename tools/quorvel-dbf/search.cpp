@@ -15,10 +15,10 @@
 #include "dbf/field_values.h"
 #include "dbf/mdbf_table.h"
 #include "dbf/record_matcher.h"
+#include "dbf/record_stream.h"
 #include "dbf/search_table.h"
 #include "open_table.h"
 #include "output_buffer.h"
-#include "record_stream.h"
 #include "subcommands.h"
 #include "text_encoder.h"
 
@@ -152,17 +152,15 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
 
 // The file read front to back a block at a time; only one block is held.
 int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
-  RecordStream stream;
+  dbf::RecordStream stream;
   if (const auto error = stream.Open(options.path)) {
     PrintError(*error);
     return kExitError;
   }
   std::vector<const dbf::TDBFField*> fields;
-  std::size_t recordSize = 1;  // the deletion flag, then the fields
   const dbf::TDBFField* listed = nullptr;
   for (const dbf::TDBFField& field : stream.Fields()) {
     fields.push_back(&field);
-    recordSize += field.Length;
     if (!listed &&
         (options.listField ? dbf::SameFieldName(field.Name, *options.listField) : true)) {
       listed = &field;
@@ -173,7 +171,7 @@ int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
     return kExitError;
   }
 
-  dbf::TRecordMatcher matcher(fields, recordSize, dateFormat, options.text);
+  dbf::TRecordMatcher matcher(fields, dbf::RecordSizeOf(stream.Fields()), dateFormat, options.text);
   Report report(options);
   std::string error, readError, listText;
   std::int64_t first = 1;  // the number of the run's first record
