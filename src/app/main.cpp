@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "shell/application.h"
+#include "app/startup.h"
 #include "shell/archive_location.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
   }
   shell::UseArchiveFolder(line.folder);
   // Qt takes its own options out of the arguments.
-  return shell::RunApplication(argc, argv);
+  return app::RunApplication(argc, argv);
 }
