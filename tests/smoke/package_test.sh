@@ -98,7 +98,9 @@ step "help, version and bad arguments answered"
 
 # 7. Under Xvfb: the samples from share/, then a folder of upper-case names
 # (nothing beside the program: its bin/ holds no archive).
-xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+# Each run starts its search for a free display at a random number: with
+# the same start, two xvfb-run at once on one machine can pick the same one.
+xvfb() { xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$@"; }
 xvfb "$here/smoke_test.sh" "$browser" || fail "the browser on its installed samples"
 disc=$work/CDROM
 mkdir "$disc"
