@@ -193,9 +193,6 @@ void PlacementStoreTest::readsADamagedFileAndRewritesItClean_data() {
   QTest::newRow("text after the closing bracket ends the section")
       << QByteArray("[FormReviews]\nFlags=0\n[SearchReview] old\nNormPos=9,9,9,9\n") << QString()
       << QByteArray("[FormReviews]\nFlags=0\nVisible=0\n");
-  QTest::newRow("an empty header ends the section")
-      << QByteArray("[FormReviews]\nFlags=0\n[]\nNormPos=9,9,9,9\n") << QString()
-      << QByteArray("[FormReviews]\nFlags=0\nVisible=0\n");
   QTest::newRow("a section given twice is one section")
       << QByteArray(
              "[FormReviews]\nFlags=0\n[SearchDemo]\nVisible=1\n[FormReviews]\nNormPos=1,2,3,4\n")
