@@ -1,7 +1,7 @@
 // Quorvel DISC: browser for the archives of a games magazine's cover disc.
 // The program takes no arguments of its own.
-#include "shell/application.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) {
-  return shell::RunApplication(argc, argv);
+  return app::RunApplication(argc, argv);
 }

@@ -3,6 +3,7 @@
 // loop. Run offscreen (one 800 x 800 screen, windows framed by 2 pixels).
 #include <QtTest>
 
+#include "app/startup.h"
 #include "browse/archive_windows.h"
 #include "browse/form_ricerca.h"
 #include "placement_test_support.h"
@@ -27,7 +28,7 @@ class ProgramEndTest : public QObject {
     MessageRecorder messages;
     int exitCode = -1;
     {
-      const shell::WindowSet windows(shell::StartupWindows());
+      const shell::WindowSet windows(app::StartupWindows());
       QTimer::singleShot(0, this, [&] {
         QTest::mouseClick(FormMenu->LabReviews, Qt::LeftButton);
         QTest::mouseClick(FormMenu->LabDemos, Qt::LeftButton);
