@@ -102,7 +102,7 @@ class TPlacementFile final : public TPlacementStore {
   static QString FilePath(const QString& folder, const QString& key);
 
   // A section or value name as the file holds it (UTF-8); two names are one
-  // when they differ only in letter case.
+  // when they differ only in the case of ASCII letters.
   struct Name {
     QByteArray bytes;
     friend bool operator==(const Name& a, const Name& b);
