@@ -22,10 +22,13 @@ DumpRun Tool(const std::string& subcommand, const std::vector<std::string>& args
   return RunCaptured([&] { return quorvel_dbf::RunTool(words); });
 }
 
-// Runs dump, and again with --in-memory (through the table, as the browser
-// reads it): the two must print the same.
+// Runs dump --strict (the browser's rules, streamed), and again with
+// --in-memory (through the table, as the browser reads it): the two must
+// print the same.
 DumpRun Dump(const std::vector<std::string>& args) {
-  const DumpRun streamed = Tool("dump", args);
+  std::vector<std::string> strict = {"--strict"};
+  strict.insert(strict.end(), args.begin(), args.end());
+  const DumpRun streamed = Tool("dump", strict);
   std::vector<std::string> held = {"--in-memory"};
   held.insert(held.end(), args.begin(), args.end());
   const DumpRun table = Tool("dump", held);
@@ -261,7 +264,7 @@ TEST(DumpCorpus, EveryFileDumpsOrIsRefused) {
     const DumpRun run = Dump({"--format", "json", file});
     ASSERT_NE(run.status, -1) << file << " killed the tool";
     // A real file that names two fields Point_ID.
-    if (file.find("infused+dbf/fixture/fixtures/dbase_03.dbf") != std::string::npos) {
+    if (file.find("infused+dbf/spec/fixtures/dbase_03.dbf") != std::string::npos) {
       const std::string firstLine = run.out.substr(0, run.out.find('\n'));
       EXPECT_NE(firstLine.find("\"Point_ID\":\"0507121\","), std::string::npos) << firstLine;
       EXPECT_NE(firstLine.find(",\"Point_ID_2\":"), std::string::npos) << firstLine;
