@@ -32,6 +32,12 @@ void EntryLabel::SetTextColor(const QColor& color) {
   update();
 }
 
+void EntryLabel::HighlightHovered(std::initializer_list<EntryLabel*> entries,
+                                  const QObject* hovered) {
+  for (EntryLabel* entry : entries)
+    entry->SetTextColor(entry == hovered ? kHoverText : kNormalText);
+}
+
 void EntryLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
