@@ -250,32 +250,29 @@ bool TArchiveForm::focusNextPrevChild(bool next) {
 // --- set-up --------------------------------------------------------------------
 
 void TArchiveForm::FormCreate() {
-  // 1. The background picture of the main menu.
+  // The main menu's background picture: the menu is made first at start-up.
   if (FormMenu == nullptr) {
     throw std::logic_error("The main menu must be created before the archive windows");
   }
   Image1->SetPicture(FormMenu->Image1->picture());
-  // 2. The table's file lies beside the executable.
+  // Read the whole file; the cursor stands on the first record. A table that
+  // fails to open stops the set-up here: the texts below keep their design.
   Table.SetFileName(FileBesideExecutable(differences_.tableFile));
-  // 3. Read the whole file; the cursor stands on the first record.
   Table.SetActive(true);
-  // 4.
+  // No search yet: Search Again waits for a first match.
   FoundRecord = -1;
   BtnSearchAgain->setEnabled(false);
   SearchDialog = nullptr;
-  // 5.
+  // The Italian texts: heading, side bar, field labels, search row.
   ui::SetAutoSizedText(Heading, shell::LoadText(differences_.headingTextId));
   shell::SetSideBarCaption(LabMenu, id::kMainMenu);
   shell::SetSideBarCaption(LabSearch, id::kSearchDialog);
   shell::SetSideBarCaption(LabClose, id::kClose);
-  // 6. The field labels.
   for (const TextLabel& label : textLabels_) {
     ui::SetAutoSizedText(label.label, shell::LoadText(label.textId));
   }
-  // 7.
   LabelTypeStr->setText(shell::LoadText(id::kTypeString));
   ui::AlignRightBefore(LabelTypeStr, EditSearch);
-  // 8.
   BtnSearch->setText(shell::LoadText(id::kSearch));
   BtnSearchAgain->setText(shell::LoadText(id::kSearchAgain));
 }
