@@ -21,6 +21,7 @@
 #include "shell/texts.h"
 #include "ui/application_title.h"
 #include "ui/auto_size_label.h"
+#include "ui/close_on_alt_f4.h"
 #include "ui/db_data_source.h"
 #include "ui/db_navigator.h"
 #include "ui/desktop_date_format.h"
@@ -32,6 +33,7 @@
 #include "ui/picture_box.h"
 #include "ui/table_walk.h"
 #include "ui/widget_color.h"
+#include "ui/window_activation.h"
 
 namespace {
 
@@ -77,12 +79,6 @@ Qt::KeyboardModifiers ShiftState(const QKeyEvent* event) {
   return event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 }
 
-void ShowNonModal(QWidget* window) {
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
-
 }  // namespace
 
 TArchiveForm::TArchiveForm(browse::TArchive archive, std::span<const TControlDesign> layout)
@@ -93,6 +89,7 @@ TArchiveForm::TArchiveForm(browse::TArchive archive, std::span<const TControlDes
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(kClientSize);
   setFont(browse::ArchiveFormFont());
+  ui::CloseOnAltF4(this);
 
   Table.SetName(differences_.tableName);
   Table.SetSaveData(false);
@@ -373,7 +370,8 @@ void TArchiveForm::AllMouseMove(QObject* sender) {
 }
 
 void TArchiveForm::LabMenuClick() {
-  if (FormMenu != nullptr) ShowNonModal(FormMenu);
+  // Restored too when it was minimised.
+  if (FormMenu != nullptr) ui::ShowAndBringToFront(FormMenu);
 }
 
 void TArchiveForm::LabSearchClick() {
@@ -383,7 +381,7 @@ void TArchiveForm::LabSearchClick() {
                               QString::fromLatin1(differences_.dialogListField),
                               QString::fromLatin1(differences_.dialogSection), &Table);
   }
-  ShowNonModal(SearchDialog);
+  ui::ShowAndBringToFront(SearchDialog);
 }
 
 void TArchiveForm::LabCloseClick() {
