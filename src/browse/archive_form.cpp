@@ -9,10 +9,14 @@
 #include <QPushButton>
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "browse/archive_controls.h"
 #include "browse/form_ricerca.h"
 #include "browse/search_text.h"
+#include "dbf/errors.h"
+#include "dbf/message_sink.h"
 #include "dbf/search_table.h"
 #include "shell/form_menu.h"
 #include "shell/form_placement.h"
@@ -65,6 +69,14 @@ std::string FileBesideExecutable(const char* name) {
   const QString path =
       QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
   return QFile::encodeName(path).toStdString();
+}
+
+// The report of a failed open names the archive's file first, unless the
+// message already does ("Cannot open file <path>"): four archives open at
+// start-up, and the person must be able to tell which one failed.
+std::string NamingTheFile(const std::string& file, const std::string& message) {
+  if (message.find(file) != std::string::npos) return message;
+  return file + ": " + message;
 }
 
 bool IsEnter(int key) {
@@ -252,10 +264,9 @@ void TArchiveForm::FormCreate() {
     throw std::logic_error("The main menu must be created before the archive windows");
   }
   Image1->SetPicture(FormMenu->Image1->picture());
-  // Read the whole file; the cursor stands on the first record. A table that
-  // fails to open stops the set-up here: the texts below keep their design.
-  Table.SetFileName(FileBesideExecutable(differences_.tableFile));
-  Table.SetActive(true);
+  // A table that fails to open stops the set-up here: the texts below keep
+  // their design.
+  OpenTable();
   // No search yet: Search Again waits for a first match.
   FoundRecord = -1;
   BtnSearchAgain->setEnabled(false);
@@ -272,6 +283,33 @@ void TArchiveForm::FormCreate() {
   ui::AlignRightBefore(LabelTypeStr, EditSearch);
   BtnSearch->setText(shell::LoadText(id::kSearch));
   BtnSearchAgain->setText(shell::LoadText(id::kSearchAgain));
+}
+
+// Reads the whole file; the cursor stands on the first record. The open's
+// errors reach the person as the engine reports them (its message box, or an
+// exception for the standard error report), with the file's name.
+void TArchiveForm::OpenTable() {
+  const std::string file = FileBesideExecutable(differences_.tableFile);
+  Table.SetFileName(file);
+  // Only the open's own errors: the table's later errors and warnings keep
+  // their handler.
+  struct NamingHandler {
+    dbf::TMDBFTable& table;
+    dbf::TDBFErrorEvent previous;
+    ~NamingHandler() { table.OnDBFError = std::move(previous); }
+  } naming{Table,
+           std::exchange(Table.OnDBFError, [&file](dbf::TMDBFTable&, const std::string& message) {
+             dbf::ShowEngineMessage(dbf::MessageSeverity::Error, NamingTheFile(file, message));
+           })};
+  try {
+    Table.SetActive(true);
+  } catch (const dbf::EAbort&) {
+    throw;  // already reported, through the handler above
+  } catch (const std::exception& error) {
+    const std::string named = NamingTheFile(file, error.what());
+    if (named == error.what()) throw;
+    throw dbf::EDatabaseError(named);
+  }
 }
 
 // --- keys ----------------------------------------------------------------------

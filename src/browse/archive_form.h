@@ -105,6 +105,7 @@ class TArchiveForm : public QWidget {
   void CreateSearchRow();
   void CreateSideBar();
   void ConnectEvents();
+  void OpenTable();
   // The focusable controls in tab order.
   std::vector<QWidget*> TabOrder() const;
   // Key preview: the window's handlers for a key that reaches `target`, the

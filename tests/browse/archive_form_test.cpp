@@ -248,12 +248,13 @@ void ArchiveFormTest::tableThatFailsToOpenLeavesTheWindowUsable() {
   MessageLog messages;
   TFormReviews form;
 
+  // The report names the archive's file, once: the open error already does.
+  // The engine's own box adds no full stop.
+  const QString path = browse::test::ExecutableFolder() + "/reviews.dbf";
   QCOMPARE(messages.Messages().size(), 1u);
   QCOMPARE(messages.Messages()[0].kind, ui::MessageKind::Error);
-  if (missing) {
-    QCOMPARE(messages.Texts()[0], QStringLiteral("Cannot open file %1.")
-                                      .arg(browse::test::ExecutableFolder() + "/reviews.dbf"));
-  }
+  QCOMPARE(messages.Texts()[0], missing ? QStringLiteral("Cannot open file %1.").arg(path)
+                                        : QStringLiteral("%1: Incorrect DBF file").arg(path));
   QVERIFY(!form.Table.Active());
   // Steps after the open were not carried out.
   QCOMPARE(form.Heading->text(), QStringLiteral("Reviews Database"));
