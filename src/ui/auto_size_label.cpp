@@ -2,11 +2,15 @@
 
 #include <QLabel>
 
+#include "ui/fonts.h"
+
 namespace ui {
 namespace {
 
+// As wide as Qt measures the text, as high as the design line height.
 void SizeToText(QLabel* label) {
   label->adjustSize();
+  label->resize(label->width(), DesignLineHeight(label->font()));
 }
 
 }  // namespace
@@ -16,6 +20,8 @@ QLabel* MakeAutoSizedLabel(QWidget* parent, const QString& text, const QPoint& t
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
   label->setFont(font);
+  // The text stands at the top of its line, as the layouts draw it.
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->move(topLeft);
   SizeToText(label);
   return label;
