@@ -20,6 +20,7 @@
 #include "shell/form_placement.h"
 #include "shell/text_ids.h"
 #include "shell/texts.h"
+#include "ui/auto_size_label.h"
 #include "ui/error_report.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
@@ -126,8 +127,7 @@ void TFormRicerca::SetupSearch(const QString& caption, const QString& fieldName,
   ListField = fieldName;
   Table = table;
   PlacementInfo->SetIniSection(section);
-  LabelTypeStr->setText(shell::LoadText(shell::text_id::kTypeString));
-  LabelTypeStr->adjustSize();
+  ui::SetAutoSizedText(LabelTypeStr, shell::LoadText(shell::text_id::kTypeString));
   BtnSearch->setText(shell::LoadText(shell::text_id::kSearch));
 }
 
