@@ -34,22 +34,16 @@
 #include <vector>
 
 #include "dbf/cp1252.h"
+#include "dbf/dbf_codec.h"
 #include "dbf/dbf_format.h"
 
 namespace {
 
-// The file layout is the engine's own (dbf/dbf_format.h).
-using dbf::kDescriptorDecimals;
-using dbf::kDescriptorLength;
-using dbf::kDescriptorSize;
-using dbf::kDescriptorType;
-using dbf::kHeaderSize;
+// The file layout is the engine's own (dbf/dbf_codec.h).
 constexpr std::size_t kMaxNameLength = dbf::kDescriptorNameBytes;
-constexpr char kHeaderTerminator = static_cast<char>(dbf::kHeaderTerminator);
 constexpr char kEndOfFile = static_cast<char>(dbf::kEndOfFile);
 constexpr char kDeletedFlag = static_cast<char>(dbf::kDeletedFlag);
 constexpr char kLiveFlag = static_cast<char>(dbf::kLiveFlag);
-constexpr std::uint8_t kVersionDbase3 = 0x03;  // dBASE III, no memo file
 constexpr std::size_t kMaxFields = dbf::kMaxFields;
 constexpr std::size_t kMaxRecordLength = dbf::kMaxRecordLength;
 
@@ -75,6 +69,16 @@ struct FieldSpec {
   int length = 0;
   int decimals = 0;
 };
+
+std::vector<dbf::FieldDescriptor> Descriptors(const std::vector<FieldSpec>& fields) {
+  std::vector<dbf::FieldDescriptor> descriptors;
+  for (const FieldSpec& f : fields) {
+    descriptors.push_back({f.name, static_cast<std::uint8_t>(f.type),
+                           static_cast<std::uint8_t>(f.length),
+                           static_cast<std::uint8_t>(f.decimals)});
+  }
+  return descriptors;
+}
 
 // Where a message points: the source file and a 1-based line number.
 struct SourcePlace {
@@ -123,9 +127,7 @@ bool IsValidName(std::string_view name) {
 
 // The length and decimal rules of each type the generator writes.
 void CheckFieldRules(const FieldSpec& f, const SourcePlace& at) {
-  const auto fail = [&](const char* rule) {
-    at.Fail("field " + f.name + ": " + rule);
-  };
+  const auto fail = [&](const char* rule) { at.Fail("field " + f.name + ": " + rule); };
   switch (f.type) {
     case 'C':
       if (f.length < 1 || f.length > 254) fail("a C field is 1 to 254 long");
@@ -154,7 +156,6 @@ std::vector<FieldSpec> ParseColumns(std::string_view line, const SourcePlace& at
 
   std::vector<FieldSpec> fields;
   std::set<std::string> seen;
-  std::size_t record_length = 1;
   for (std::size_t i = 1; i < cells.size(); ++i) {
     const std::vector<std::string> parts = Split(cells[i], ':');
     if (parts.size() != 3 && parts.size() != 4) {
@@ -174,10 +175,10 @@ std::vector<FieldSpec> ParseColumns(std::string_view line, const SourcePlace& at
     f.length = *length;
     f.decimals = *decimals;
     CheckFieldRules(f, at);
-    record_length += static_cast<std::size_t>(f.length);
     fields.push_back(std::move(f));
   }
-  if (record_length > kMaxRecordLength) at.Fail("a record is longer than 4000 bytes");
+  if (dbf::RecordSizeOf(Descriptors(fields)) > kMaxRecordLength)
+    at.Fail("a record is longer than 4000 bytes");
   return fields;
 }
 
@@ -266,35 +267,13 @@ std::string EncodeCell(const std::string& cell, const FieldSpec& f, const Source
   at.Fail("field " + f.name + ": unknown type");
 }
 
-void AppendLittleEndian(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 std::string HeaderBytes(const std::vector<FieldSpec>& fields, std::size_t records) {
-  std::size_t record_length = 1;
-  for (const FieldSpec& f : fields) record_length += static_cast<std::size_t>(f.length);
-  const std::size_t header_length = kHeaderSize + fields.size() * kDescriptorSize + 1;
-
-  std::string out;
-  out += static_cast<char>(kVersionDbase3);
-  out += static_cast<char>(kArchiveYear - 1900);
-  out += static_cast<char>(kArchiveMonth);
-  out += static_cast<char>(kArchiveDay);
-  AppendLittleEndian(out, static_cast<std::uint32_t>(records), 4);
-  AppendLittleEndian(out, static_cast<std::uint32_t>(header_length), 2);
-  AppendLittleEndian(out, static_cast<std::uint32_t>(record_length), 2);
-  out.resize(kHeaderSize, '\0');
-
-  for (const FieldSpec& f : fields) {
-    std::string descriptor(kDescriptorSize, '\0');
-    descriptor.replace(0, f.name.size(), f.name);
-    descriptor[kDescriptorType] = f.type;
-    descriptor[kDescriptorLength] = static_cast<char>(f.length);
-    descriptor[kDescriptorDecimals] = static_cast<char>(f.decimals);
-    out += descriptor;
-  }
-  out += kHeaderTerminator;
-  return out;
+  const std::vector<dbf::FieldDescriptor> descriptors = Descriptors(fields);
+  dbf::DbfHeader header = dbf::HeaderForFields(descriptors, static_cast<std::int32_t>(records));
+  header.Year = static_cast<std::uint8_t>(kArchiveYear - 1900);
+  header.Month = kArchiveMonth;
+  header.Day = kArchiveDay;
+  return dbf::EncodeHeaderArea(header, descriptors);
 }
 
 // The whole table image made from the source text.
@@ -323,7 +302,8 @@ std::string ArchiveBytes(const std::string& source_path) {
       at.Fail("the flag is \"*\" (deleted) or empty (live), not \"" + cells[0] + "\"");
     }
     records += cells[0].empty() ? kLiveFlag : kDeletedFlag;
-    for (std::size_t i = 0; i < fields.size(); ++i) records += EncodeCell(cells[i + 1], fields[i], at);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      records += EncodeCell(cells[i + 1], fields[i], at);
     ++record_count;
   }
   if (in.bad()) throw ArchiveError(source_path + ": read failed");

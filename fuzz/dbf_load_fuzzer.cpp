@@ -63,10 +63,10 @@ bool Load(dbf::TDBFAccess& access, const std::string& path) {
 
 void CheckLoaded(const dbf::TDBFAccess& access) {
   const auto& s = access.Structure();
-  std::size_t offset = 1;
+  dbf::TDBFFieldList before;
   for (const auto& f : *s.FieldList) {
-    if (f.Offset != offset || f.Name.size() > 10) Fail("bad field");
-    offset += f.Length;
+    if (f.Offset != dbf::RecordSizeOf(before) || f.Name.size() > 10) Fail("bad field");
+    before.push_back(f);
   }
   if (s.FieldList->size() != s.NumFields) Fail("field count");
   for (std::size_t i = 0; i < s.RecordList->Count(); ++i) {
@@ -80,9 +80,7 @@ void CheckRoundTrip(dbf::TDBFAccess& access) {
   access.OnError = [](const void*, const std::string& m) { Fail("save failed:", m); };
   access.SaveToFile(saved);
   // Fields longer in total than a record may be are saved, but cannot load.
-  std::size_t recordSize = 1;
-  for (const auto& f : *access.Structure().FieldList) recordSize += f.Length;
-  if (recordSize > dbf::kMaxRecordLength) return;
+  if (dbf::RecordSizeOf(*access.Structure().FieldList) > dbf::kMaxRecordLength) return;
   dbf::TDBFAccess again;
   if (!Load(again, saved)) Fail("a saved table does not load");
   const auto& a = access.Structure();

@@ -44,15 +44,3 @@ add_custom_target(artwork
   COMMAND quorvel-artwork ${quorvel_picture_dir}
   COMMENT "Drawing the pictures into resources/pictures"
   VERBATIM)
-
-# Installed beside the program: the desktop entry, its icon and the fonts' licence.
-install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/quorvel-disc.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${quorvel_picture_dir}/icon.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-        RENAME quorvel-disc.png)
-if(EXISTS ${QUORVEL_LIBERATION_LICENCE})
-  install(FILES ${QUORVEL_LIBERATION_LICENCE}
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel-disc
-          RENAME fonts-liberation2.copyright)
-endif()

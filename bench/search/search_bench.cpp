@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
       std::size_t byCursor = 0;
       const double cursorMs = MedianMillis(1, [&] {
         dbf::TControlsDisabled quiet(table);
-        dbf::ListMatches(static_cast<dbf::TDataSet&>(table), needle, listField,
-                         [&](std::int32_t, std::string_view) { ++byCursor; });
+        dbf::ListMatchesByCursor(table, needle, listField,
+                                 [&](std::int32_t, std::string_view) { ++byCursor; });
       });
       std::printf(" cursor_ms %.1f (%zu listed)", cursorMs, byCursor);
     }

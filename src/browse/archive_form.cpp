@@ -1,8 +1,6 @@
 #include "browse/archive_form.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +16,7 @@
 #include "dbf/errors.h"
 #include "dbf/message_sink.h"
 #include "dbf/search_table.h"
+#include "shell/archive_location.h"
 #include "shell/form_menu.h"
 #include "shell/form_placement.h"
 #include "shell/side_bar_caption.h"
@@ -62,14 +61,6 @@ constexpr QSize kRedLineSize(500, 1);
 constexpr QRect kLabMenu(20, 72, 40, 36);
 constexpr QRect kLabSearch(15, 128, 50, 36);
 constexpr QRect kLabClose(19, 360, 41, 18);
-
-// The DBF file `name` in the folder of the program's own executable; the
-// current directory plays no part.
-std::string FileBesideExecutable(const char* name) {
-  const QString path =
-      QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
-  return QFile::encodeName(path).toStdString();
-}
 
 // The report of a failed open names the archive's file first, unless the
 // message already does ("Cannot open file <path>"): four archives open at
@@ -289,7 +280,9 @@ void TArchiveForm::FormCreate() {
 // errors reach the person as the engine reports them (its message box, or an
 // exception for the standard error report), with the file's name.
 void TArchiveForm::OpenTable() {
-  const std::string file = FileBesideExecutable(differences_.tableFile);
+  // The file, with its full path: in the folder the user named, else beside
+  // the program or in its data folder.
+  const std::string file = shell::CurrentArchiveLocation().PathOf(differences_.tableFile).string();
   Table.SetFileName(file);
   // Only the open's own errors: the table's later errors and warnings keep
   // their handler.

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dbf/dbf_access.h"  // CivilDate, Clock, Today
+#include "dbf/civil_date.h"
 
 namespace dbf {
 

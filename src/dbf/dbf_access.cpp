@@ -2,22 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <optional>
 
 #include "dbf/errors.h"
 #include "dbf/file_image.h"
 #include "dbf/file_io.h"
+#include "dbf/layout_reader.h"
 #include "dbf/replacing_file.h"
 
 namespace dbf {
-
-CivilDate Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
 
 // The steps of a load and a save. The open file (the reader during a load,
 // the replacing writer during a save) lives here, so it is closed on every
@@ -63,7 +56,9 @@ namespace {
 // progress): never 0, which would count as success.
 constexpr std::int32_t kNoErrorNumber = EIO;
 
-std::int32_t SystemError() { return errno != 0 ? errno : kNoErrorNumber; }
+std::int32_t SystemError() {
+  return ReadErrorCode();
+}
 
 // Runs one step's file work: the error number is cleared first, and an
 // exception in the work ends the step with the error number of that moment.
@@ -77,12 +72,8 @@ std::int32_t Guarded(Work work) {
   }
 }
 
-std::int32_t WriteResult(int rc) { return rc == 0 ? kOk : rc; }
-
-std::uint16_t RecordSizeOf(const TDBFFieldList& fields) {
-  std::size_t size = 1;  // the deletion flag
-  for (const auto& f : fields) size += f.Length;
-  return static_cast<std::uint16_t>(size);
+std::int32_t WriteResult(int rc) {
+  return rc == 0 ? kOk : rc;
 }
 
 }  // namespace
@@ -90,62 +81,32 @@ std::uint16_t RecordSizeOf(const TDBFFieldList& fields) {
 std::int32_t DBFAccessSteps::ReadHeader() {
   if (!reader_) return kFileNotOpen;
   return Guarded([&]() -> std::int32_t {
-    // A file shorter than the header fills the image as far as it goes;
-    // the rest counts as zero.
-    HeaderImage header{};
-    if (reader_->ReadAt(0, header.data(), header.size()) < 0) return SystemError();
-    a_.header_ = header;
-    const std::uint8_t version = header[kHeaderVersion];
-    if (version < kMinVersion || version > kMaxVersion) return kIncorrectFile;
-
+    HeaderImage image{};
+    DbfHeader header;
+    const std::int32_t rc = ReadHeaderArea(*reader_, image, header);
+    if (rc > 0) return rc;  // the read failed: nothing was read
+    a_.header_ = image;
+    // A refused version leaves the previous load's values.
+    if (!VersionAccepted(header.Version)) return rc;
     TDBFStructure& s = a_.structure_;
-    s.Year = header[kHeaderYear];
-    s.Month = header[kHeaderMonth];
-    s.Day = header[kHeaderDay];
-    s.NumRecords = static_cast<std::int32_t>(DecodeFixed32(&header[kHeaderNumRecords]));
-    s.HeaderLength = DecodeFixed16(&header[kHeaderHeaderLength]);
-    s.RecordLength = DecodeFixed16(&header[kHeaderRecordLength]);
-    s.NumFields = NumFieldsForHeaderLength(s.HeaderLength);
-    return CheckLimits(s.HeaderLength, s.NumRecords, s.RecordLength, s.NumFields, reader_->Size());
+    s.Year = header.Year;
+    s.Month = header.Month;
+    s.Day = header.Day;
+    s.NumRecords = header.NumRecords;
+    s.HeaderLength = header.HeaderLength;
+    s.RecordLength = header.RecordLength;
+    s.NumFields = header.NumFields();
+    return rc;
   });
 }
 
 std::int32_t DBFAccessSteps::ReadFields() {
   if (!reader_) return kFileNotOpen;
-  return Guarded([&]() -> std::int32_t {
-    std::uint16_t offset = 1;  // after the deletion flag
-    for (std::size_t i = 0; i < a_.structure_.NumFields; ++i) {
-      DescriptorImage d{};
-      const std::int64_t got = reader_->ReadAt(kHeaderSize + i * kDescriptorSize, d.data(), d.size());
-      if (got < 0) return SystemError();
-      // Only a negative record count lets a header promise descriptors the
-      // file does not hold; a file that short is not a DBF file.
-      if (got < static_cast<std::int64_t>(d.size())) return kIncorrectFile;
-
-      TDBFField field;
-      std::size_t nameLength = 0;
-      while (nameLength < kDescriptorNameBytes && d[nameLength] != 0) ++nameLength;
-      field.Name.assign(reinterpret_cast<const char*>(d.data()), nameLength);
-      field.Length = d[kDescriptorLength];
-      field.Decimals = d[kDescriptorDecimals];
-      field.FieldType = FieldTypeFromLetter(d[kDescriptorType], field.Decimals);
-      field.Offset = offset;
-      if (const std::int32_t rc = CheckFieldRules(field.FieldType, field.Length, field.Decimals);
-          rc != kOk) {
-        return rc;
-      }
-      a_.fields_.push_back(std::move(field));
-      offset = static_cast<std::uint16_t>(offset + a_.fields_.back().Length);
-    }
-    return kOk;
-  });
+  return Guarded([&] { return dbf::ReadFields(*reader_, a_.structure_.NumFields, a_.fields_); });
 }
 
-// Reads every complete record: reading stops at a 0x1A byte where a
-// record's deletion flag would stand, or when fewer than RecordLength bytes
-// remain. So the last record counts also when the writer left out the end
-// byte, and bytes after the end byte are never records. Each record keeps
-// all its bytes, NULs included. Not guarded: running out of memory passes
+// Reads every record up to where the records end (RecordStartsAt). Each
+// record keeps all its bytes, NULs included. Not guarded: running out of memory passes
 // to the caller (after the file is closed); a failed read is reported.
 std::int32_t DBFAccessSteps::ReadRecords() {
   if (!reader_) return kFileNotOpen;
@@ -157,13 +118,9 @@ std::int32_t DBFAccessSteps::ReadRecords() {
   int error = 0;
   auto image = FileImage::Read(*reader_, start, static_cast<std::size_t>(fileSize - start), error);
   if (!image) return error != 0 ? error : kNoErrorNumber;
-  const std::uint8_t* bytes = image->Data();
-  const std::size_t size = image->Size();  // less than fileSize if the file shrank meanwhile
-  std::size_t count = 0;
-  for (std::size_t pos = 0; size - pos >= recordLength && bytes[pos] != kEndOfFile;
-       pos += recordLength) {
-    ++count;
-  }
+  // Less than the file's size if the file shrank meanwhile.
+  const std::string_view bytes(reinterpret_cast<const char*>(image->Data()), image->Size());
+  const std::size_t count = CountRecords(bytes, recordLength);
   a_.records_.AdoptImage(std::move(image), 0, recordLength, count);
   return kOk;
 }
@@ -172,9 +129,11 @@ std::int32_t DBFAccessSteps::WriteHeader(HeaderImage header) {
   if (!writer_) return kFileNotOpen;
   return Guarded([&]() -> std::int32_t {
     const CivilDate today = a_.Now();
-    header[kHeaderYear] = EncodeYear(today.Year);
-    header[kHeaderMonth] = static_cast<std::uint8_t>(today.Month);
-    header[kHeaderDay] = static_cast<std::uint8_t>(today.Day);
+    DbfHeader values = DecodeHeader(header);
+    values.Year = EncodeYear(today.Year);
+    values.Month = static_cast<std::uint8_t>(today.Month);
+    values.Day = static_cast<std::uint8_t>(today.Day);
+    EncodeHeader(values, header);
     return WriteResult(writer_->Write(header.data(), header.size()));
   });
 }
@@ -183,13 +142,7 @@ std::int32_t DBFAccessSteps::WriteFields(const TDBFFieldList& fields) {
   if (!writer_) return kFileNotOpen;
   return Guarded([&]() -> std::int32_t {
     for (const auto& field : fields) {
-      // All zero but the name, the letter, the length and the decimals.
-      DescriptorImage d{};
-      const std::size_t nameLength = std::min(field.Name.size(), kDescriptorNameBytes);
-      std::copy_n(field.Name.data(), nameLength, reinterpret_cast<char*>(d.data()));
-      d[kDescriptorType] = static_cast<std::uint8_t>(LetterForFieldType(field.FieldType));
-      d[kDescriptorLength] = field.Length;
-      d[kDescriptorDecimals] = field.Decimals;
+      const DescriptorImage d = EncodeDescriptor(DescriptorOfField(field));
       if (const int rc = writer_->Write(d.data(), d.size()); rc != 0) return rc;
     }
     return kOk;
@@ -250,10 +203,11 @@ void TDBFAccess::LoadFromFile(const std::string& fileName) {
 void TDBFAccess::SaveToFile(const std::string& fileName) {
   DBFAccessSteps steps(*this);
   steps.OpenWrite(fileName);
-  EncodeFixed32(&header_[kHeaderNumRecords], static_cast<std::uint32_t>(records_.Count()));
-  EncodeFixed16(&header_[kHeaderHeaderLength],
-                static_cast<std::uint16_t>(HeaderLengthForFields(fields_.size())));
-  EncodeFixed16(&header_[kHeaderRecordLength], RecordSizeOf(fields_));
+  DbfHeader header = DecodeHeader(header_);
+  header.NumRecords = static_cast<std::int32_t>(records_.Count());
+  header.HeaderLength = static_cast<std::uint16_t>(HeaderLengthForFields(fields_.size()));
+  header.RecordLength = static_cast<std::uint16_t>(RecordSizeOf(fields_));
+  EncodeHeader(header, header_);
   errorCode_ = steps.WriteHeader(header_);
   if (errorCode_ == kOk) errorCode_ = steps.WriteFields(fields_);
   if (errorCode_ == kOk) errorCode_ = steps.WriteRecords(fields_, records_);

@@ -11,22 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "dbf/civil_date.h"
+#include "dbf/dbf_codec.h"
 #include "dbf/dbf_format.h"
-#include "dbf/field_type.h"
 #include "dbf/record_list.h"
 
 namespace dbf {
-
-// One field's description, made from a field descriptor.
-struct TDBFField {
-  std::string Name;  // bytes 0..9 of the descriptor up to the first NUL
-  TFieldType FieldType = TFieldType::ftUnknown;
-  std::uint8_t Length = 0;
-  std::uint8_t Decimals = 0;
-  std::uint16_t Offset = 0;  // 1 for the first field
-};
-
-using TDBFFieldList = std::vector<TDBFField>;
 
 // What a load produces. The two lists belong to the TDBFAccess; copies of
 // this structure refer to them and own neither.
@@ -43,13 +33,6 @@ struct TDBFStructure {
 
 // Sender is the object that reports (the TDBFAccess, or the table).
 using TDBFError = std::function<void(const void* sender, const std::string& message)>;
-
-// A calendar day, as the clock gives it to a save.
-struct CivilDate {
-  int Year = 0, Month = 0, Day = 0;
-};
-using Clock = std::function<CivilDate()>;
-CivilDate Today();  // the system clock, local time
 
 class TDBFAccess {
  public:

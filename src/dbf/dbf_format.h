@@ -36,6 +36,7 @@ constexpr std::uint8_t kHeaderTerminator = 0x0D;
 constexpr std::uint8_t kEndOfFile = 0x1A;
 constexpr std::uint8_t kDeletedFlag = '*';
 constexpr std::uint8_t kLiveFlag = ' ';
+constexpr std::size_t kRecordFlagSize = 1;  // the deletion flag in front of every record
 
 constexpr std::uint8_t kMinVersion = 3;
 constexpr std::uint8_t kMaxVersion = 245;
@@ -47,11 +48,11 @@ constexpr std::uint16_t kMaxFields = 128;
 // or a positive operating-system error number.
 enum ResultCode : std::int32_t {
   kOk = 0,
-  kIncorrectFile = -1,   // "Incorrect DBF file"
-  kOutOfRange = -2,      // "Access out of range"
-  kWrongField = -3,      // "Wrong field definition"
-  kInvalidValue = -4,    // "Invalid value"
-  kFileNotOpen = -5,     // "File not open"
+  kIncorrectFile = -1,  // "Incorrect DBF file"
+  kOutOfRange = -2,     // "Access out of range"
+  kWrongField = -3,     // "Wrong field definition"
+  kInvalidValue = -4,   // "Invalid value"
+  kFileNotOpen = -5,    // "File not open"
 };
 
 // The text of a result code: the fixed message, or "Error code: <n>".

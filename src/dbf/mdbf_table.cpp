@@ -73,8 +73,7 @@ void TMDBFTable::OpenTable() {
 
   lastRecordId_ = static_cast<std::int32_t>(recordList_->Count());
   currentIndex_ = -1;
-  recordSize_ = 1;
-  for (const TDBFField& field : *structure_.FieldList) recordSize_ += field.Length;
+  recordSize_ = static_cast<std::int32_t>(RecordSizeOf(*structure_.FieldList));
   recordIdOffset_ = recordSize_;
   bufferSize_ = recordSize_ + kBufferExtra;
   SetBookmarkSize(kRecordIdSize);
@@ -110,16 +109,6 @@ void TMDBFTable::DefineFields() {
 
 bool TMDBFTable::IsTableOpen() {
   return recordList_ != nullptr;
-}
-
-void TMDBFTable::ReportException() {
-  try {
-    throw;
-  } catch (const EAbort&) {
-    // Already reported.
-  } catch (const std::exception& error) {
-    ReportDBFError(error.what());
-  }
 }
 
 // --- record buffers ---------------------------------------------------------------
@@ -278,8 +267,13 @@ bool TMDBFTable::ReadFieldText(TField& field, std::string* text) {
 
 void TMDBFTable::WriteFieldText(TField& field, std::string_view text) {
   char* area = ActiveBuffer();
-  // A new, cleared record becomes blanks: a live deletion flag and blank fields.
-  if (area[0] == '\0') std::memset(area, ' ', static_cast<std::size_t>(recordSize_));
+  // The first value of a record being inserted turns its cleared area into
+  // blanks: a live deletion flag and blank fields. Only the insert state
+  // tells a new record: a stored record may hold NUL in its flag byte too.
+  // No value is written to byte 0, so a blank flag marks the area as done.
+  if (State() == TDataSetState::dsInsert && area[0] == '\0') {
+    std::memset(area, ' ', static_cast<std::size_t>(recordSize_));
+  }
   if (WriteFieldValue(DBFField(field), area, text, dateFormat_) == WriteOutcome::kInvalidNumber) {
     ReportWarning("Invalid value");
     return;

@@ -29,7 +29,9 @@ bool CurrentRecordMatches(const TDataSet& table, const TFoldedFinder& finder) {
 
 // A negative start would make the counter miss the record numbers: the walk
 // cannot go before the first record, so it counts from there.
-std::int32_t StartOf(std::int32_t start) { return std::max<std::int32_t>(start, 0); }
+std::int32_t StartOf(std::int32_t start) {
+  return std::max<std::int32_t>(start, 0);
+}
 
 std::int32_t SearchByCursor(TDataSet& table, const TFoldedFinder& finder, std::int32_t start) {
   table.First();
@@ -58,11 +60,15 @@ void ListByCursor(TDataSet& table, const TFoldedFinder& finder, std::string_view
 // (record_matcher.h), read from the records the table holds instead of
 // through its cursor.
 
-// Whether the cursor walk may be replaced by reading the held records: the
-// moves in between must be unobservable (no bound control hears them and no
-// scroll handler runs).
-bool HeldRecordsReadable(const TMDBFTable& table) {
-  return table.ControlsDisabled() && !table.BeforeScroll && !table.AfterScroll;
+// The table whose held records may be read instead of walking its cursor:
+// one that holds its records, and whose moves in between are unobservable
+// (no bound control hears them and no scroll handler runs). Null otherwise.
+TMDBFTable* HeldRecordsReadable(TDataSet& dataset) {
+  auto* table = dynamic_cast<TMDBFTable*>(&dataset);
+  if (table && table->ControlsDisabled() && !table->BeforeScroll && !table->AfterScroll) {
+    return table;
+  }
+  return nullptr;
 }
 
 std::vector<const TDBFField*> FieldsInOrder(const TMDBFTable& table) {
@@ -111,7 +117,8 @@ class HeldRecordWalk {
       try {
         going = matcher_.ScanRun(std::string_view(head.data(), (end - i) * length), length, inRun,
                                  [&](std::size_t index, const TRecordMatcher::Match& match) {
-                                   return onMatch(runFirst + index, list_.Text(runFirst + index), match);
+                                   return onMatch(runFirst + index, list_.Text(runFirst + index),
+                                                  match);
                                  });
       } catch (...) {
         at = runFirst + inRun;
@@ -143,20 +150,23 @@ void StandOn(TMDBFTable& table, std::size_t index) {
 
 }  // namespace
 
-std::string FoldText(std::string_view text) { return TFoldedFinder(text).Needle(); }
+std::string FoldText(std::string_view text) {
+  return TFoldedFinder(text).Needle();
+}
 
 bool ContainsFolded(std::string_view text, std::string_view foldedNeedle) {
   return TFoldedFinder(foldedNeedle).Find(text) != TFoldedFinder::npos;
 }
 
-std::int32_t SearchTable(TDataSet& table, std::string_view text, std::int32_t start) {
+std::int32_t SearchTableByCursor(TDataSet& table, std::string_view text, std::int32_t start) {
   return SearchByCursor(table, TFoldedFinder(text), StartOf(start));
 }
 
-std::int32_t SearchTable(TMDBFTable& table, std::string_view text, std::int32_t start) {
-  const TFoldedFinder finder(text);
+std::int32_t SearchTable(TDataSet& dataset, std::string_view text, std::int32_t start) {
+  TMDBFTable* held = HeldRecordsReadable(dataset);
+  if (!held) return SearchTableByCursor(dataset, text, start);
+  TMDBFTable& table = *held;
   start = StartOf(start);
-  if (!HeldRecordsReadable(table)) return SearchByCursor(table, finder, start);
 
   table.First();  // refuses a closed table; posts or cancels a pending edit
   if (table.Eof()) return -1;
@@ -165,10 +175,11 @@ std::int32_t SearchTable(TMDBFTable& table, std::string_view text, std::int32_t 
   std::optional<std::size_t> found;
   std::size_t at = from;
   try {
-    walk.Walk(from, at, [&found](std::size_t index, std::string_view, const TRecordMatcher::Match&) {
-      found = index;
-      return false;
-    });
+    walk.Walk(from, at,
+              [&found](std::size_t index, std::string_view, const TRecordMatcher::Match&) {
+                found = index;
+                return false;
+              });
   } catch (...) {
     StandOn(table, at);
     throw;
@@ -177,15 +188,16 @@ std::int32_t SearchTable(TMDBFTable& table, std::string_view text, std::int32_t 
   return found ? static_cast<std::int32_t>(*found + 1) : -1;
 }
 
-void ListMatches(TDataSet& table, std::string_view text, std::string_view listField,
-                 const MatchSink& onMatch) {
+void ListMatchesByCursor(TDataSet& table, std::string_view text, std::string_view listField,
+                         const MatchSink& onMatch) {
   ListByCursor(table, TFoldedFinder(text), listField, onMatch);
 }
 
-void ListMatches(TMDBFTable& table, std::string_view text, std::string_view listField,
+void ListMatches(TDataSet& dataset, std::string_view text, std::string_view listField,
                  const MatchSink& onMatch) {
-  const TFoldedFinder finder(text);
-  if (!HeldRecordsReadable(table)) return ListByCursor(table, finder, listField, onMatch);
+  TMDBFTable* held = HeldRecordsReadable(dataset);
+  if (!held) return ListMatchesByCursor(dataset, text, listField, onMatch);
+  TMDBFTable& table = *held;
 
   table.First();
   if (table.Eof()) return;
@@ -195,16 +207,17 @@ void ListMatches(TMDBFTable& table, std::string_view text, std::string_view list
   std::string listText;
   std::size_t at = 0;
   try {
-    walk.Walk(0, at, [&](std::size_t index, std::string_view record, const TRecordMatcher::Match& match) {
-      if (listedField == nullptr) table.FieldByName(listField);  // raises "Field not found"
-      if (match.field == listedField) {  // the listed field's text is already made
-        onMatch(static_cast<std::int32_t>(index + 1), *match.text);
-        return true;
-      }
-      ReadFieldValue(*listedField, walk.Matcher().Area(record), table.DateFormat(), &listText);
-      onMatch(static_cast<std::int32_t>(index + 1), listText);
-      return true;
-    });
+    walk.Walk(
+        0, at, [&](std::size_t index, std::string_view record, const TRecordMatcher::Match& match) {
+          if (listedField == nullptr) table.FieldByName(listField);  // raises "Field not found"
+          if (match.field == listedField) {  // the listed field's text is already made
+            onMatch(static_cast<std::int32_t>(index + 1), *match.text);
+            return true;
+          }
+          ReadFieldValue(*listedField, walk.Matcher().Area(record), table.DateFormat(), &listText);
+          onMatch(static_cast<std::int32_t>(index + 1), listText);
+          return true;
+        });
   } catch (...) {
     StandOn(table, at);
     throw;

@@ -16,10 +16,11 @@
 //
 // Both walks move the table's cursor exactly as a walk with First, MoveBy,
 // Next and the fields' AsString would, and leave it where that walk leaves
-// it. On a TMDBFTable whose bound controls are suspended (and that has no
-// scroll handlers) they read the held records directly instead of stepping
-// the cursor through them; the result, the final cursor position, what bound
-// controls hear and the errors raised are the same. An error raised while a
+// it. When the dataset is a TMDBFTable whose bound controls are suspended
+// (and that has no scroll handlers) they read the held records directly
+// instead of stepping the cursor through them; the result, the final cursor
+// position, what bound controls hear and the errors raised are the same.
+// The ...ByCursor forms always step the cursor (for comparing the two). An error raised while a
 // field's text is made (a stored date that gives no date) passes out with
 // the cursor on the record where it was raised.
 #pragma once
@@ -32,7 +33,6 @@
 namespace dbf {
 
 class TDataSet;
-class TMDBFTable;
 
 // The text with the bytes A..Z turned into a..z.
 std::string FoldText(std::string_view text);
@@ -46,7 +46,7 @@ bool ContainsFolded(std::string_view text, std::string_view foldedNeedle);
 // counts from there. Without a match the cursor ends on the last record with
 // Eof true; with a match it stays on the matching record.
 std::int32_t SearchTable(TDataSet& table, std::string_view text, std::int32_t start);
-std::int32_t SearchTable(TMDBFTable& table, std::string_view text, std::int32_t start);
+std::int32_t SearchTableByCursor(TDataSet& table, std::string_view text, std::int32_t start);
 
 // Called once per matching record, in record order: its record number and
 // the AsString text of the listed field. Must not move the table's cursor.
@@ -59,7 +59,7 @@ using MatchSink = std::function<void(std::int32_t recordNumber, std::string_view
 // stay reported and the cursor stays where the error was raised.
 void ListMatches(TDataSet& table, std::string_view text, std::string_view listField,
                  const MatchSink& onMatch);
-void ListMatches(TMDBFTable& table, std::string_view text, std::string_view listField,
-                 const MatchSink& onMatch);
+void ListMatchesByCursor(TDataSet& table, std::string_view text, std::string_view listField,
+                         const MatchSink& onMatch);
 
 }  // namespace dbf

@@ -6,40 +6,24 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "dbf/dbf_codec.h"
+
 namespace browse::test {
-namespace {
-
-void PutLittleEndian(std::string& out, std::size_t at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-}  // namespace
 
 std::string DbfBytes(const TableSpec& table) {
-  constexpr std::size_t kHeaderSize = 32;
-  constexpr std::size_t kDescriptorSize = 32;
-  std::size_t recordLength = 1;
-  for (const FieldSpec& field : table.fields) recordLength += static_cast<std::size_t>(field.length);
-  const std::size_t headerLength = kHeaderSize + kDescriptorSize * table.fields.size() + 1;
-
-  std::string out(headerLength, '\0');
-  out[0] = 0x03;                           // dBASE III
-  out[1] = 103, out[2] = 7, out[3] = 15;  // last update 2003-07-15
-  PutLittleEndian(out, 4, static_cast<std::uint32_t>(table.records.size()), 4);
-  PutLittleEndian(out, 8, static_cast<std::uint32_t>(headerLength), 2);
-  PutLittleEndian(out, 10, static_cast<std::uint32_t>(recordLength), 2);
-  std::size_t at = kHeaderSize;
+  std::vector<dbf::FieldDescriptor> descriptors;
   for (const FieldSpec& field : table.fields) {
-    out.replace(at, field.name.size(), field.name);
-    out[at + 11] = field.type;
-    out[at + 16] = static_cast<char>(field.length);
-    at += kDescriptorSize;
+    descriptors.push_back({field.name, static_cast<std::uint8_t>(field.type),
+                           static_cast<std::uint8_t>(field.length), 0});
   }
-  out[at] = 0x0D;
+  dbf::DbfHeader header =
+      dbf::HeaderForFields(descriptors, static_cast<std::int32_t>(table.records.size()));
+  header.Year = 103, header.Month = 7, header.Day = 15;  // last update 2003-07-15
+  std::string out = dbf::EncodeHeaderArea(header, descriptors);
 
   for (const auto& cells : table.records) {
     if (cells.size() > table.fields.size()) throw std::invalid_argument("too many cells");
-    std::string record = " ";
+    std::string record(1, static_cast<char>(dbf::kLiveFlag));
     for (std::size_t i = 0; i < table.fields.size(); ++i) {
       std::string cell = i < cells.size() ? cells[i] : std::string();
       const auto length = static_cast<std::size_t>(table.fields[i].length);
@@ -49,22 +33,27 @@ std::string DbfBytes(const TableSpec& table) {
     }
     out += record;
   }
-  out += '\x1A';
+  out += static_cast<char>(dbf::kEndOfFile);
   return out;
 }
 
-QString ExecutableFolder() { return QCoreApplication::applicationDirPath(); }
+QString ExecutableFolder() {
+  return QCoreApplication::applicationDirPath();
+}
 
 FileBesideExecutable::FileBesideExecutable(const QString& name, const std::string& bytes)
     : path_(ExecutableFolder() + QLatin1Char('/') + name) {
   QFile file(path_);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+      file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+          static_cast<qint64>(bytes.size())) {
     throw std::runtime_error("cannot write " + path_.toStdString());
   }
 }
 
-FileBesideExecutable::~FileBesideExecutable() { QFile::remove(path_); }
+FileBesideExecutable::~FileBesideExecutable() {
+  QFile::remove(path_);
+}
 
 MessageLog::MessageLog(std::function<void(const ui::MessageRequest&)> onShow) {
   previous_ = ui::SetMessageHandler([this, onShow](const ui::MessageRequest& request) {
@@ -73,7 +62,9 @@ MessageLog::MessageLog(std::function<void(const ui::MessageRequest&)> onShow) {
   });
 }
 
-MessageLog::~MessageLog() { ui::SetMessageHandler(previous_); }
+MessageLog::~MessageLog() {
+  ui::SetMessageHandler(previous_);
+}
 
 QStringList MessageLog::Texts() const {
   QStringList texts;

@@ -5,45 +5,32 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 
-#include "dbf/dbf_format.h"
+#include "dbf/dbf_codec.h"
 #include "dbf/errors.h"
 
 namespace dbf::test {
 
 std::string BuildDbf(const DbfSpec& spec) {
-  std::size_t recordSize = 1;
-  for (const auto& f : spec.fields) recordSize += f.length;
-  const auto headerLength = spec.headerLength.value_or(
-      static_cast<std::uint16_t>(HeaderLengthForFields(spec.fields.size())));
-
-  std::string out(kHeaderSize, '\0');
-  auto* h = reinterpret_cast<std::uint8_t*>(out.data());
-  h[kHeaderVersion] = spec.version;
-  h[kHeaderYear] = spec.year;
-  h[kHeaderMonth] = spec.month;
-  h[kHeaderDay] = spec.day;
-  EncodeFixed32(h + kHeaderNumRecords, static_cast<std::uint32_t>(spec.numRecords.value_or(
-                                           static_cast<std::int32_t>(spec.records.size()))));
-  EncodeFixed16(h + kHeaderHeaderLength, headerLength);
-  EncodeFixed16(h + kHeaderRecordLength,
-                spec.recordLength.value_or(static_cast<std::uint16_t>(recordSize)));
+  std::vector<FieldDescriptor> descriptors;
   for (const auto& f : spec.fields) {
-    std::string d(kDescriptorSize, '\0');
-    d.replace(0, std::min<std::size_t>(f.name.size(), 11), f.name.substr(0, 11));
-    d[kDescriptorType] = f.letter;
-    d[kDescriptorLength] = static_cast<char>(f.length);
-    d[kDescriptorDecimals] = static_cast<char>(f.decimals);
-    out += d;
+    descriptors.push_back({f.name, static_cast<std::uint8_t>(f.letter), f.length, f.decimals});
   }
-  out += static_cast<char>(kHeaderTerminator);
-  // Extra header bytes (or fewer) as the header length says.
-  out.resize(std::max<std::size_t>(headerLength, kHeaderSize), '\0');
+  DbfHeader header = HeaderForFields(descriptors, static_cast<std::int32_t>(spec.records.size()));
+  header.Version = spec.version;
+  header.Year = spec.year;
+  header.Month = spec.month;
+  header.Day = spec.day;
+  if (spec.numRecords) header.NumRecords = *spec.numRecords;
+  if (spec.headerLength) header.HeaderLength = *spec.headerLength;
+  if (spec.recordLength) header.RecordLength = *spec.recordLength;
+
+  std::string out = EncodeHeaderArea(header, descriptors);
   for (const auto& r : spec.records) out += r;
   if (spec.endByte) out += static_cast<char>(kEndOfFile);
   out += spec.trailer;
@@ -94,9 +81,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   // Every file the tests build is a good fuzzing seed (docs/fuzzing.md):
   // with QUORVEL_DBF_SEED_DIR set, a copy goes there too.
   if (const char* seeds = std::getenv("QUORVEL_DBF_SEED_DIR"); seeds && bytes.size() < 65536) {
-    WriteBytes(std::string(seeds) + "/test-" + std::to_string(std::hash<std::string>{}(bytes)) +
-                   ".dbf",
-               bytes);
+    WriteBytes(
+        std::string(seeds) + "/test-" + std::to_string(std::hash<std::string>{}(bytes)) + ".dbf",
+        bytes);
   }
 }
 

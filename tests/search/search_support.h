@@ -25,16 +25,19 @@ inline std::string Row(const DbfSpec& spec, const std::vector<std::string>& valu
   return record;
 }
 
-// The two walks a caller can get: through the cursor (the dataset
-// overloads), and over the held records (the table overloads, which read
-// them directly while the bound controls are suspended).
+// The two walks: through the cursor (the ...ByCursor forms), and over the
+// held records (what SearchTable and ListMatches pick for a table that holds
+// its records while the bound controls are suspended).
 enum class Walk { kCursor, kHeldRecords };
-inline const char* NameOf(Walk walk) { return walk == Walk::kCursor ? "cursor" : "held records"; }
+inline const char* NameOf(Walk walk) {
+  return walk == Walk::kCursor ? "cursor" : "held records";
+}
 constexpr Walk kWalks[] = {Walk::kCursor, Walk::kHeldRecords};
 
-inline std::int32_t Search(ProbeTable& table, Walk walk, std::string_view text, std::int32_t start) {
+inline std::int32_t Search(ProbeTable& table, Walk walk, std::string_view text,
+                           std::int32_t start) {
   TControlsDisabled quiet(table);
-  return walk == Walk::kCursor ? SearchTable(static_cast<TDataSet&>(table), text, start)
+  return walk == Walk::kCursor ? SearchTableByCursor(table, text, start)
                                : SearchTable(table, text, start);
 }
 
@@ -48,10 +51,12 @@ inline std::vector<Line> List(ProbeTable& table, Walk walk, std::string_view tex
                               std::string_view listField, std::vector<Line>* sofar = nullptr) {
   std::vector<Line> lines;
   std::vector<Line>& out = sofar ? *sofar : lines;
-  const MatchSink sink = [&out](std::int32_t n, std::string_view t) { out.push_back({n, std::string(t)}); };
+  const MatchSink sink = [&out](std::int32_t n, std::string_view t) {
+    out.push_back({n, std::string(t)});
+  };
   TControlsDisabled quiet(table);
   if (walk == Walk::kCursor) {
-    ListMatches(static_cast<TDataSet&>(table), text, listField, sink);
+    ListMatchesByCursor(table, text, listField, sink);
   } else {
     ListMatches(table, text, listField, sink);
   }
@@ -63,10 +68,13 @@ struct Cursor {
   bool bof, eof;
   bool operator==(const Cursor&) const = default;
 };
-inline Cursor CursorOf(ProbeTable& table) { return {table.RecordNumber(), table.Bof(), table.Eof()}; }
+inline Cursor CursorOf(ProbeTable& table) {
+  return {table.RecordNumber(), table.Bof(), table.Eof()};
+}
 
 inline std::ostream& operator<<(std::ostream& os, const Cursor& c) {
-  return os << "{record " << c.recordNumber << (c.bof ? " bof" : "") << (c.eof ? " eof" : "") << "}";
+  return os << "{record " << c.recordNumber << (c.bof ? " bof" : "") << (c.eof ? " eof" : "")
+            << "}";
 }
 inline std::ostream& operator<<(std::ostream& os, const Line& l) {
   return os << "{" << l.recordNumber << " '" << l.text << "'}";

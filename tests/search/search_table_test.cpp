@@ -52,8 +52,8 @@ TEST(SearchTable, EmptyTableFindsNothingAndListsNothing) {
 // Every field takes part through its AsString text, each on its own.
 DbfSpec EveryType() {
   DbfSpec spec;
-  spec.fields = {{"TITLE", 'C', 8, 0}, {"TAIL", 'C', 4, 0},  {"PRICE", 'N', 7, 2},
-                 {"WHEN", 'D', 8, 0},  {"OK", 'L', 1, 0},    {"NOTES", 'M', 10, 0}};
+  spec.fields = {{"TITLE", 'C', 8, 0}, {"TAIL", 'C', 4, 0}, {"PRICE", 'N', 7, 2},
+                 {"WHEN", 'D', 8, 0},  {"OK", 'L', 1, 0},   {"NOTES", 'M', 10, 0}};
   spec.records = {
       Row(spec, {"Quake", "ab", "12.50", "19980619", "T", "0000000001"}),
       Row(spec, {"\xC8pico", "", "7", "", "F", ""}),
@@ -104,8 +104,8 @@ TEST(SearchTable, EveryFieldMatchesThroughItsTextAndOnItsOwn) {
 
 TEST(ListMatches, OneLinePerRecordWithTheListedFieldsTextAndNumber) {
   DbfSpec spec;
-  spec.fields = {{"TITLE", 'C', 8, 0}, {"A", 'C', 6, 0}, {"B", 'C', 6, 0}, {"C", 'C', 6, 0},
-                 {"D", 'C', 6, 0}};
+  spec.fields = {
+      {"TITLE", 'C', 8, 0}, {"A", 'C', 6, 0}, {"B", 'C', 6, 0}, {"C", 'C', 6, 0}, {"D", 'C', 6, 0}};
   spec.records = {
       Row(spec, {"Doom", "word", "", "", "word"}),  // in the 2nd and 5th field: one line
       Row(spec, {"Doom", "", "", "word", ""}),      // the same title: a line of its own
@@ -162,8 +162,8 @@ TEST(SearchTable, BadDateRaisesOnItsRecordUnlessAnEarlierFieldMatched) {
       } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "Invalid argument to date encode") << NameOf(walk);
       }
-      const std::vector<Line> before = text == std::string("n") ? std::vector<Line>{{1, "one"}}
-                                                                 : std::vector<Line>{};
+      const std::vector<Line> before =
+          text == std::string("n") ? std::vector<Line>{{1, "one"}} : std::vector<Line>{};
       EXPECT_EQ(sofar, before) << NameOf(walk) << " " << text;
       EXPECT_EQ(CursorOf(*t), (Cursor{2, false, false})) << NameOf(walk) << " " << text;
     }
@@ -227,6 +227,37 @@ TEST(SearchTable, ClosedTableRaisesTheDatasetsError) {
       EXPECT_STREQ(e.what(), "Cannot perform this operation on a closed dataset") << NameOf(walk);
     }
   }
+}
+
+// A caller that holds the table as a plain dataset gets the walk over the
+// held records too: the cursor is not stepped through every record.
+TEST(SearchTable, DatasetCallerGetsTheHeldRecordWalk) {
+  class FetchCounter : public ProbeTable {
+   public:
+    int fetches = 0;
+
+   protected:
+    TGetResult FetchRecord(TRecordBuffer buffer, TGetMode mode, bool report) override {
+      ++fetches;
+      return ProbeTable::FetchRecord(buffer, mode, report);
+    }
+  };
+  TempDir dir;
+  const std::vector<std::string> names(200, "a");
+  WriteFile(dir.File("t.dbf"), BuildDbf(NamesTable(names)));
+  FetchCounter table;
+  table.SetFileName(dir.File("t.dbf"));
+  table.SetActive(true);
+  TDataSet& dataset = table;
+  TControlsDisabled quiet(dataset);
+  table.fetches = 0;
+  EXPECT_EQ(SearchTable(dataset, "zz", 0), -1);
+  EXPECT_LT(table.fetches, 50);
+  table.fetches = 0;
+  int listed = 0;
+  ListMatches(dataset, "a", "NAME", [&listed](std::int32_t, std::string_view) { ++listed; });
+  EXPECT_EQ(listed, 200);
+  EXPECT_LT(table.fetches, 50);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
-// A DBF file's records read front to back a block at a time, for dumps of
-// archives of any size: only one block is held, not the whole file. The
-// stream gives the same fields and records, and refuses the same files with
-// the same texts, as opening a table over the file: the load's checks (the
-// header, the limits, each field's rules) and then the open's (the header's
-// date, the fields' sizes). `dump --in-memory` goes through the table
-// instead, and the tests hold the two against each other.
+// A DBF file's records read front to back a block at a time, for dumps and
+// scans of archives of any size: only one block is held, not the whole
+// file. The stream gives the same fields and records, and refuses the same
+// files with the same texts, as opening a table over the file: the load's
+// checks (layout_reader.h) and then the open's (the header's date, the
+// fields' sizes), and the load's end-of-records rule (dbf_codec.h).
 #pragma once
 
 #include <cstdint>
@@ -13,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "dbf/dbf_access.h"
+#include "dbf/dbf_codec.h"
 #include "dbf/file_io.h"
 
-namespace quorvel_dbf {
+namespace dbf {
 
 class RecordStream {
  public:
@@ -25,7 +24,7 @@ class RecordStream {
   // /full/path", "Invalid argument to date encode", ...).
   std::optional<std::string> Open(const std::string& path);
 
-  const dbf::TDBFFieldList& Fields() const { return fields_; }
+  const TDBFFieldList& Fields() const { return fields_; }
   // How many records the file has room for (the records end sooner at an
   // end-of-file byte): for progress.
   std::int64_t Capacity() const;
@@ -37,13 +36,17 @@ class RecordStream {
   // in one view (a whole number of records), valid until the next call;
   // nothing at the end. For scans that test many records at once.
   std::optional<std::string_view> NextRun(std::size_t maxRecords, std::string& error);
+  // The header's record length: the stride of the records.
   std::size_t RecordLength() const { return recordLength_; }
 
  private:
   bool Fill(std::string& error);
+  std::string_view Rest() const {
+    return std::string_view(block_.data() + used_, block_.size() - used_);
+  }
 
-  std::optional<dbf::ReadableFile> file_;
-  dbf::TDBFFieldList fields_;
+  std::optional<ReadableFile> file_;
+  TDBFFieldList fields_;
   std::size_t recordLength_ = 0;
   std::uint64_t position_ = 0;  // file offset of the block's first byte
   std::vector<char> block_;
@@ -51,4 +54,4 @@ class RecordStream {
   bool ended_ = false;
 };
 
-}  // namespace quorvel_dbf
+}  // namespace dbf

@@ -1,0 +1,114 @@
+// The header area of a DBF file in named values: the 32-byte header and the
+// 32-byte field descriptors decoded from their images and encoded back, the
+// sizes that follow from a field list, and the rule that says where the
+// records end. Everything that reads or builds DBF bytes goes through here:
+// the engine's load and save, the record stream, the sample-archive
+// generator and the tests' fixtures. The byte positions themselves are
+// dbf_format.h's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/dbf_format.h"
+#include "dbf/field_type.h"
+
+namespace dbf {
+
+// The header's values as stored.
+struct DbfHeader {
+  std::uint8_t Version = 0x03;                // dBASE III without a memo file
+  std::uint8_t Year = 0, Month = 0, Day = 0;  // last update, bytes as stored
+  std::int32_t NumRecords = 0;
+  std::uint16_t HeaderLength = 0;
+  std::uint16_t RecordLength = 0;
+
+  // The number of descriptors the header length announces.
+  std::uint16_t NumFields() const { return NumFieldsForHeaderLength(HeaderLength); }
+};
+
+DbfHeader DecodeHeader(const HeaderImage& image);
+// Writes the header's values into `image`; the reserved bytes stay as they are.
+void EncodeHeader(const DbfHeader& header, HeaderImage& image);
+HeaderImage EncodeHeader(const DbfHeader& header);
+
+// The checks a load makes of a header, in its order, the first failure
+// deciding: the version byte (kIncorrectFile), then CheckLimits against the
+// size of the file.
+bool VersionAccepted(std::uint8_t version);
+std::int32_t CheckHeader(const DbfHeader& header, std::uint64_t fileSize);
+
+// One field's description, made from a field descriptor.
+struct TDBFField {
+  std::string Name;  // bytes 0..9 of the descriptor up to the first NUL
+  TFieldType FieldType = TFieldType::ftUnknown;
+  std::uint8_t Length = 0;
+  std::uint8_t Decimals = 0;
+  std::uint16_t Offset = 0;  // 1 for the first field
+};
+
+using TDBFFieldList = std::vector<TDBFField>;
+
+// A descriptor's values as stored, before the type letter is given a
+// meaning (so that a fixture can also write a letter no DBF file may hold).
+struct FieldDescriptor {
+  // Decoded: bytes 0..9 up to the first NUL (byte 10 is never read).
+  // Encoded: the bytes as given, NUL-filled; up to 11 are written, so that
+  // a name can fill byte 10 as well.
+  std::string Name;
+  std::uint8_t Letter = 'C';
+  std::uint8_t Length = 0;
+  std::uint8_t Decimals = 0;
+};
+
+FieldDescriptor DecodeDescriptor(const DescriptorImage& image);
+// All zero but the name, the letter, the length and the decimals.
+DescriptorImage EncodeDescriptor(const FieldDescriptor& descriptor);
+
+// The field a descriptor gives, its first byte at `offset` of a record; and
+// the descriptor a save writes for a field (its name cut to ten bytes, the
+// letter of its type).
+TDBFField FieldOfDescriptor(const FieldDescriptor& descriptor, std::uint16_t offset);
+FieldDescriptor DescriptorOfField(const TDBFField& field);
+
+// A decoded descriptor checked by the field rules (CheckFieldRules): kOk and
+// the field appended to `fields`, its offset following the fields already
+// there; or the rule's code and `fields` unchanged.
+std::int32_t AppendCheckedField(const DescriptorImage& image, TDBFFieldList& fields);
+
+// The size of one record: the deletion flag and every field's bytes, that
+// is 1 + the sum of the field lengths. For any list of fields or
+// descriptors (anything with a Length).
+template <typename Fields>
+std::size_t RecordSizeOf(const Fields& fields) {
+  std::size_t size = kRecordFlagSize;
+  for (const auto& field : fields) size += field.Length;
+  return size;
+}
+
+// A header that agrees with `fields` and `numRecords`: version 3, no date,
+// the header length of these descriptors and their record size.
+DbfHeader HeaderForFields(const std::vector<FieldDescriptor>& fields, std::int32_t numRecords);
+
+// The bytes in front of the first record: the header, the descriptors and
+// the terminator, then cut or NUL-filled to the header's HeaderLength
+// (never shorter than the 32 header bytes).
+std::string EncodeHeaderArea(const DbfHeader& header, const std::vector<FieldDescriptor>& fields);
+
+// Where the records end. `rest` holds the bytes from a record boundary to
+// the end of what the file held at its open: a record starts there while a
+// whole one remains and it does not begin with the end-of-file byte. So the
+// last record counts also when a writer left out the end byte, and bytes
+// after the end byte are never records.
+inline bool RecordStartsAt(std::string_view rest, std::size_t recordLength) {
+  return recordLength != 0 && rest.size() >= recordLength &&
+         static_cast<std::uint8_t>(rest.front()) != kEndOfFile;
+}
+
+// The records at the front of `bytes` by that rule.
+std::size_t CountRecords(std::string_view bytes, std::size_t recordLength);
+
+}  // namespace dbf

@@ -1,0 +1,103 @@
+#include "dbf/record_stream.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "dbf/dataset.h"
+#include "dbf/errors.h"
+#include "dbf/layout_reader.h"
+#include "dbf/mdbf_table.h"
+
+namespace dbf {
+namespace {
+
+// Records are read a few MiB at a time, whole records per block.
+constexpr std::size_t kBlockBytes = 4 << 20;
+
+}  // namespace
+
+std::optional<std::string> RecordStream::Open(const std::string& path) {
+  try {
+    file_.emplace(ReadableFile::Open(path));
+  } catch (const Exception& e) {
+    return std::string(e.what());
+  }
+
+  // The load's checks, in its order: the header, then each field.
+  HeaderImage image{};
+  DbfHeader header;
+  if (const std::int32_t rc = ReadHeaderArea(*file_, image, header); rc != kOk) {
+    return ErrorMessage(rc);
+  }
+  if (const std::int32_t rc = ReadFields(*file_, header.NumFields(), fields_); rc != kOk) {
+    return ErrorMessage(rc);
+  }
+
+  // The open's checks: the header's date, then each field as a definition.
+  try {
+    TMDBFTable::HeaderDate(header.Year, header.Month, header.Day);
+    TFieldDefs defs;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      defs.Add(fields_[i].Name, TFieldType::ftString, fields_[i].Length, false,
+               static_cast<int>(i + 1));
+    }
+  } catch (const Exception& e) {
+    return std::string(e.what());
+  }
+
+  recordLength_ = header.RecordLength;
+  position_ = header.HeaderLength;
+  ended_ = recordLength_ == 0 || position_ >= file_->Size();  // no record can follow
+  return std::nullopt;
+}
+
+std::int64_t RecordStream::Capacity() const {
+  if (!file_ || recordLength_ == 0 || position_ >= file_->Size()) return 0;
+  return static_cast<std::int64_t>((file_->Size() - position_) / recordLength_);
+}
+
+bool RecordStream::Fill(std::string& error) {
+  position_ += used_;
+  used_ = 0;
+  // Records lie within the size the file had at the open, as for a load.
+  const std::uint64_t left = file_->Size() > position_ ? file_->Size() - position_ : 0;
+  const std::size_t records = std::max<std::size_t>(1, kBlockBytes / recordLength_);
+  block_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(records * recordLength_, left)));
+  errno = 0;
+  const std::int64_t got = file_->ReadAt(position_, block_.data(), block_.size());
+  if (got < 0) {
+    error = ErrorMessage(ReadErrorCode());
+    return false;
+  }
+  block_.resize(static_cast<std::size_t>(got));
+  return true;
+}
+
+std::optional<std::string_view> RecordStream::Next(std::string& error) {
+  if (ended_) return std::nullopt;
+  if (Rest().size() < recordLength_ && !Fill(error)) {
+    ended_ = true;
+    return std::nullopt;
+  }
+  if (!RecordStartsAt(Rest(), recordLength_)) {
+    ended_ = true;
+    return std::nullopt;
+  }
+  const std::string_view record = Rest().substr(0, recordLength_);
+  used_ += recordLength_;
+  return record;
+}
+
+std::optional<std::string_view> RecordStream::NextRun(std::size_t maxRecords, std::string& error) {
+  const auto first = Next(error);
+  if (!first) return std::nullopt;
+  // Further records of the same block, under the same rule as Next.
+  std::size_t count = 1;
+  while (count < maxRecords && RecordStartsAt(Rest(), recordLength_)) {
+    used_ += recordLength_;
+    ++count;
+  }
+  return std::string_view(first->data(), count * recordLength_);
+}
+
+}  // namespace dbf
