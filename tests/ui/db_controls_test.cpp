@@ -179,8 +179,8 @@ void DBControlsTest::fieldTextDecodesAndSizesItself() {
   const QString caffe = QString::fromUtf8("Caff\u00E8 a 2 \u20AC");
   QCOMPARE(autoSized->Text(), caffe);
   const QFontMetrics metrics(autoSized->font());
-  QCOMPARE(autoSized->geometry(),
-           QRect(120, 176, metrics.horizontalAdvance(caffe), metrics.height()));
+  // One line of bold 15 px: the design line height, 18.
+  QCOMPARE(autoSized->geometry(), QRect(120, 176, metrics.horizontalAdvance(caffe), 18));
 
   t.table.Next();
   QVERIFY(autoSized->width() > metrics.horizontalAdvance(caffe));
