@@ -17,6 +17,8 @@ constexpr std::size_t kBlockBytes = 4 << 20;
 }  // namespace
 
 std::optional<std::string> RecordStream::Open(const std::string& path) {
+  // As for a load, which opens no file without a name.
+  if (path.empty()) return ErrorMessage(kFileNotOpen);
   try {
     file_.emplace(ReadableFile::Open(path));
   } catch (const Exception& e) {
@@ -32,6 +34,9 @@ std::optional<std::string> RecordStream::Open(const std::string& path) {
   if (const std::int32_t rc = ReadFields(*file_, header.NumFields(), fields_); rc != kOk) {
     return ErrorMessage(rc);
   }
+  if (const std::int32_t rc = CheckRecordCapacity(header, file_->Size()); rc != kOk) {
+    return ErrorMessage(rc);
+  }
 
   // The open's checks: the header's date, then each field as a definition.
   try {
@@ -45,6 +50,7 @@ std::optional<std::string> RecordStream::Open(const std::string& path) {
     return std::string(e.what());
   }
 
+  header_ = header;
   recordLength_ = header.RecordLength;
   position_ = header.HeaderLength;
   ended_ = recordLength_ == 0 || position_ >= file_->Size();  // no record can follow
@@ -52,8 +58,7 @@ std::optional<std::string> RecordStream::Open(const std::string& path) {
 }
 
 std::int64_t RecordStream::Capacity() const {
-  if (!file_ || recordLength_ == 0 || position_ >= file_->Size()) return 0;
-  return static_cast<std::int64_t>((file_->Size() - position_) / recordLength_);
+  return file_ ? static_cast<std::int64_t>(RecordCapacity(header_, file_->Size())) : 0;
 }
 
 bool RecordStream::Fill(std::string& error) {
@@ -69,7 +74,12 @@ bool RecordStream::Fill(std::string& error) {
     error = ErrorMessage(ReadErrorCode());
     return false;
   }
-  block_.resize(static_cast<std::size_t>(got));
+  // A file that has shrunk since its open: a read that came up short, as
+  // for a load.
+  if (static_cast<std::size_t>(got) < block_.size()) {
+    error = ErrorMessage(EIO);
+    return false;
+  }
   return true;
 }
 
