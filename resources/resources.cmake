@@ -1,5 +1,6 @@
-# Resources compiled into quorvel_gui: the bundled fonts and the pictures.
-# Included from src/CMakeLists.txt, where the quorvel_gui target exists.
+# Resources compiled into the Qt layers: the bundled fonts (quorvel_ui) and
+# the pictures (quorvel_shell). Included from src/CMakeLists.txt, where those
+# targets exist.
 
 # Fonts: Liberation Sans (metric-compatible with Arial) from Debian's
 # fonts-liberation2, copied from the system at configure time and bundled, so
@@ -22,7 +23,7 @@ foreach(font ${quorvel_font_files})
   list(APPEND quorvel_font_copies ${quorvel_font_dir}/${font})
 endforeach()
 # Stored uncompressed: the font database reads them in place, with no copy.
-qt_add_resources(quorvel_gui quorvel_fonts
+qt_add_resources(quorvel_ui quorvel_fonts
   PREFIX /fonts
   OPTIONS --no-compress
   BASE ${quorvel_font_dir}
@@ -31,7 +32,7 @@ qt_add_resources(quorvel_gui quorvel_fonts
 # Pictures, drawn by tools/artwork (see below) and committed: XPM files,
 # which are C source compiled into the program (src/shell/pictures.cpp).
 set(quorvel_picture_dir ${PROJECT_SOURCE_DIR}/resources/pictures)
-target_include_directories(quorvel_gui PRIVATE ${PROJECT_SOURCE_DIR}/resources)
+target_include_directories(quorvel_shell PRIVATE ${PROJECT_SOURCE_DIR}/resources)
 
 # The program that draws the pictures. Built with the rest so it keeps
 # compiling; `cmake --build <dir> --target artwork` redraws the committed files.
@@ -41,15 +42,3 @@ add_custom_target(artwork
   COMMAND quorvel-artwork ${quorvel_picture_dir}
   COMMENT "Drawing the pictures into resources/pictures"
   VERBATIM)
-
-# Installed beside the program: the desktop entry, its icon and the fonts' licence.
-install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/quorvel-disc.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${quorvel_picture_dir}/icon.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-        RENAME quorvel-disc.png)
-if(EXISTS ${QUORVEL_LIBERATION_LICENCE})
-  install(FILES ${QUORVEL_LIBERATION_LICENCE}
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel-disc
-          RENAME fonts-liberation2.copyright)
-endif()

@@ -8,6 +8,7 @@ QUORVEL_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libbenchmark-dev
   fonts-liberation2 xvfb xauth xdotool imagemagick
+  dpkg-dev file lintian appstream man-db bash-completion
 )
 
 quorvel_install_packages() {

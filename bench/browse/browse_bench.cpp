@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "browse/archive_windows.h"
 #include "dbf/mdbf_table.h"
 #include "shell/application.h"
@@ -52,7 +53,9 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
 }
 
-double Ms(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
+double Ms(const QElapsedTimer& timer) {
+  return timer.nsecsElapsed() / 1e6;
+}
 
 // Counts paint events of one widget.
 class PaintCounter : public QObject {
@@ -75,7 +78,7 @@ class PaintCounter : public QObject {
 int ChildStartup(int argc, char** argv) {
   QApplication application(argc, argv);
   shell::PrepareApplication();
-  const shell::WindowSet windows(shell::StartupWindows());
+  const shell::WindowSet windows(app::StartupWindows());
   struct FirstPaint : QObject {
     QWidget* window = nullptr;
     bool seen = false;
@@ -102,7 +105,7 @@ template <typename Work>
 int WithReviewsWindow(int argc, char** argv, Work work) {
   QApplication application(argc, argv);
   shell::PrepareApplication();
-  const shell::WindowSet windows(shell::StartupWindows());
+  const shell::WindowSet windows(app::StartupWindows());
   if (FormReviews == nullptr || !FormReviews->Table.Active()) {
     std::fprintf(stderr, "the reviews window did not open its table\n");
     return 1;
@@ -133,9 +136,10 @@ int ChildPaging(TArchiveForm& form, int steps) {
       return 1;
     }
   }
-  std::printf("records %d, steps %zu: median %.3f ms, p90 %.3f ms, max %.3f ms (now on record %d)\n",
-              form.Table.RecordCount(), times.size(), Median(times), Percentile(times, 0.9),
-              *std::max_element(times.begin(), times.end()), form.Table.RecordNumber());
+  std::printf(
+      "records %d, steps %zu: median %.3f ms, p90 %.3f ms, max %.3f ms (now on record %d)\n",
+      form.Table.RecordCount(), times.size(), Median(times), Percentile(times, 0.9),
+      *std::max_element(times.begin(), times.end()), form.Table.RecordNumber());
   return 0;
 }
 
@@ -178,10 +182,11 @@ int ChildSearch(TArchiveForm& form, int runs) {
     hit.push_back(TimeSearch(form, lastOnly));
     miss.push_back(TimeSearch(form, QStringLiteral("kyrandor")));
   }
-  std::printf("records %d: Search finding the last record median %.1f ms (max %.1f); "
-              "Search finding nothing median %.1f ms (max %.1f); %lld messages\n",
-              count, Median(hit), *std::max_element(hit.begin(), hit.end()), Median(miss),
-              *std::max_element(miss.begin(), miss.end()), static_cast<long long>(messages.size()));
+  std::printf(
+      "records %d: Search finding the last record median %.1f ms (max %.1f); "
+      "Search finding nothing median %.1f ms (max %.1f); %lld messages\n",
+      count, Median(hit), *std::max_element(hit.begin(), hit.end()), Median(miss),
+      *std::max_element(miss.begin(), miss.end()), static_cast<long long>(messages.size()));
   return 0;
 }
 
@@ -203,10 +208,12 @@ int Child(const std::string& mode, int count, int argc, char** argv) {
   if (mode == "startup") return ChildStartup(argc, argv);
   if (mode == "load") return ChildLoad("reviews.dbf", count);
   if (mode == "paging") {
-    return WithReviewsWindow(argc, argv, [&](TArchiveForm& form) { return ChildPaging(form, count); });
+    return WithReviewsWindow(argc, argv,
+                             [&](TArchiveForm& form) { return ChildPaging(form, count); });
   }
   if (mode == "search") {
-    return WithReviewsWindow(argc, argv, [&](TArchiveForm& form) { return ChildSearch(form, count); });
+    return WithReviewsWindow(argc, argv,
+                             [&](TArchiveForm& form) { return ChildSearch(form, count); });
   }
   return 2;
 }
@@ -246,7 +253,8 @@ struct Stage {
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
-    child.start(program, {QString::fromLatin1(kChildFlag), QString::fromLatin1(mode), QString::number(count)});
+    child.start(program, {QString::fromLatin1(kChildFlag), QString::fromLatin1(mode),
+                          QString::number(count)});
     if (sawLine != nullptr) {
       while (!child.canReadLine() && child.waitForReadyRead(600000)) {
       }
@@ -273,9 +281,10 @@ int Harness(const QString& self, const std::string& mode, const QString& archive
       startups.push_back(painted);
     }
     const double median = Median(startups);
-    std::printf("table load %.1f ms; start-up to the painted main menu median %.1f ms over %d runs "
-                "(max %.1f ms); start-up minus load %.1f ms (budget 300 ms)\n",
-                load, median, count, *std::max_element(startups.begin(), startups.end()), median - load);
+    std::printf(
+        "table load %.1f ms; start-up to the painted main menu median %.1f ms over %d runs "
+        "(max %.1f ms); start-up minus load %.1f ms (budget 300 ms)\n",
+        load, median, count, *std::max_element(startups.begin(), startups.end()), median - load);
     return 0;
   }
   std::printf("%s\n", qPrintable(stage.Run(mode.c_str(), count)));
@@ -297,5 +306,6 @@ int main(int argc, char** argv) {
   const int defaults = mode == "paging" ? 500 : 5;
   const int count = argc > 3 ? std::atoi(argv[3]) : defaults;
   QCoreApplication application(argc, argv);
-  return Harness(QCoreApplication::applicationFilePath(), mode, QString::fromLocal8Bit(argv[2]), count);
+  return Harness(QCoreApplication::applicationFilePath(), mode, QString::fromLocal8Bit(argv[2]),
+                 count);
 }

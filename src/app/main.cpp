@@ -1,7 +1,21 @@
 // Quorvel DISC: browser for the archives of a games magazine's cover disc.
-// The program takes no arguments of its own.
-#include "shell/application.h"
+//   quorvel-disc [FOLDER]     the archives of FOLDER, else the program's own
+// The command line is read before Qt starts, so that --help, --version and a
+// mistake are answered without a display and without a window.
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/startup.h"
+#include "shell/archive_location.h"
 
 int main(int argc, char** argv) {
-  return shell::RunApplication(argc, argv);
+  const app::BrowserCommandLine line =
+      app::ParseBrowserCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.action != app::BrowserCommandLine::Action::kRun) {
+    return app::AnswerWithoutRunning(line);
+  }
+  shell::UseArchiveFolder(line.folder);
+  // Qt takes its own options out of the arguments.
+  return app::RunApplication(argc, argv);
 }

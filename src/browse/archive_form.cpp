@@ -1,8 +1,6 @@
 #include "browse/archive_form.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +11,7 @@
 #include "browse/form_ricerca.h"
 #include "browse/search_text.h"
 #include "dbf/search_table.h"
+#include "shell/archive_location.h"
 #include "shell/form_menu.h"
 #include "shell/form_placement.h"
 #include "shell/side_bar_caption.h"
@@ -143,13 +142,6 @@ QWidget* MakeControl(QWidget* parent, const TControlDesign& design, ui::DBDataSo
     }
   }
   return nullptr;
-}
-
-// The DBF file `name` in the folder of the program's own executable; the
-// current directory plays no part.
-std::string FileBesideExecutable(const char* name) {
-  const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
-  return QFile::encodeName(path).toStdString();
 }
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
@@ -331,8 +323,9 @@ void TArchiveForm::FormCreate() {
     throw std::logic_error("The main menu must be created before the archive windows");
   }
   Image1->SetPicture(FormMenu->Image1->picture());
-  // 2. The table's file lies beside the executable.
-  Table.SetFileName(FileBesideExecutable(differences_.tableFile));
+  // 2. The table's file, with its full path: in the folder the user named,
+  // else beside the program or in its data folder.
+  Table.SetFileName(shell::CurrentArchiveLocation().PathOf(differences_.tableFile).string());
   // 3. Read the whole file; the cursor stands on the first record.
   Table.SetActive(true);
   // 4.

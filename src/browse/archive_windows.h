@@ -1,4 +1,4 @@
-// The four archive windows, as start-up makes them (shell/application.cpp):
+// The four archive windows, as start-up makes them (app/startup.cpp):
 // each class has a default constructor that builds the window completely
 // and hidden, and a global reference of the window's name that its
 // destructor clears.

@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
 #include "browse/search_result_model.h"
 #include "browse/search_text.h"
@@ -69,7 +72,16 @@ TFormRicerca::TFormRicerca(QWidget* owner)
   PlacementInfo->SetCentredOnScreen(true);
 }
 
-TFormRicerca::~TFormRicerca() { PlacementInfo->FormDestroying(); }
+TFormRicerca::~TFormRicerca() {
+  PlacementInfo->FormDestroying();
+  // The base class's tear-down still moves the focus out of the edit box, and
+  // the combo box then reports an entry equal to the text as chosen: no
+  // control may reach this half-destroyed dialog any more.
+  for (QObject* control : std::initializer_list<QObject*>{
+           EditSearch, EditSearch->lineEdit(), BtnSearch, OutputSearch->selectionModel()}) {
+    control->disconnect(this);
+  }
+}
 
 void TFormRicerca::BuildControls() {
   setObjectName(QStringLiteral("FormRicerca"));
@@ -86,6 +98,7 @@ void TFormRicerca::BuildControls() {
   OutputSearch->setUniformItemSizes(true);
   OutputSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
   OutputSearch->setSelectionMode(QAbstractItemView::SingleSelection);
+  OutputSearch->installEventFilter(this);  // the first key that moves selects line 1
   Paint(OutputSearch, QPalette::Base, Qt::white);
 
   Panel1 = new QWidget(this);
@@ -102,6 +115,7 @@ void TFormRicerca::BuildControls() {
   BtnSearch = new QPushButton(Panel1);
   BtnSearch->setObjectName(QStringLiteral("BtnSearch"));
   BtnSearch->setGeometry(kButtonRect);
+  BtnSearch->setAutoDefault(true);  // Enter presses it when it has the focus, as Space does
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -111,6 +125,12 @@ void TFormRicerca::BuildControls() {
   EditSearch->setObjectName(QStringLiteral("EditSearch"));
   EditSearch->setEditable(true);
   EditSearch->setInsertPolicy(QComboBox::NoInsert);  // the history is kept by the search
+  // What is searched is exactly what was typed. Qt's default completer would
+  // complete a typed prefix from the history, and because it ignores letter
+  // case the combo box would then, on focus-out, swap the typed text for an
+  // entry differing only in case ("MODALIT\u00C0" for "modalit\u00E0", two
+  // texts to the match rule). Without a completer it matches entries exactly.
+  EditSearch->setCompleter(nullptr);
   EditSearch->setGeometry(kEditRect);
   Paint(EditSearch, QPalette::Base, Qt::white);
   // Keys reach the combo box (which has the focus) and, in tests, its edit
@@ -130,6 +150,10 @@ void TFormRicerca::BuildControls() {
 
   connect(BtnSearch, &QPushButton::clicked, this, [this] { BtnSearchClick(); });
   connect(EditSearch, &QComboBox::activated, this, [this](int index) { EditSearchClick(index); });
+  // Typed text is no history entry, so that the arrow keys start again from the first.
+  connect(EditSearch->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    if (EditSearch->currentIndex() != kNoEntry) SetCurrentEntryKeepingText(kNoEntry);
+  });
   connect(OutputSearch->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { OutputSearchClick(); });
 }
@@ -146,15 +170,59 @@ void TFormRicerca::SetupSearch(const QString& caption, const QString& fieldName,
 }
 
 bool TFormRicerca::eventFilter(QObject* watched, QEvent* event) {
-  // Enter in the edit box, with or without Shift, Ctrl or Alt, searches.
-  if ((watched == EditSearch || watched == EditSearch->lineEdit()) && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      BtnSearchClick();
-      return true;
-    }
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == EditSearch || watched == EditSearch->lineEdit()) return EditSearchKeyDown(key);
+    if (watched == OutputSearch) return OutputSearchKeyDown(key);
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TFormRicerca::EditSearchKeyDown(const QKeyEvent* event) {
+  const int key = event->key();
+  // Enter, with or without Shift, Ctrl or Alt, searches.
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    BtnSearchClick();
+    return true;
+  }
+  // From typed text either arrow takes the first history entry; from an
+  // entry the combo box moves to the next or previous one itself. With
+  // Ctrl or Alt the arrows mean something else to the combo box.
+  const bool plainArrow = (key == Qt::Key_Up || key == Qt::Key_Down) &&
+                          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (plainArrow && EditSearch->currentIndex() == kNoEntry && EditSearch->count() > 0) {
+    EditSearchClick(0);
+    return true;
+  }
+  return false;
+}
+
+bool TFormRicerca::OutputSearchKeyDown(const QKeyEvent* event) {
+  // Focus alone makes line 1 current without selecting it, and the view then
+  // moves on from it (Down would select line 2; Up and Home would do
+  // nothing). With no line selected, a key that moves towards the top or one
+  // line down selects line 1 instead, and the jump follows the selection.
+  static constexpr int kKeysSelectingLineOne[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
+                                                  Qt::Key_PageUp};
+  if (std::find(std::begin(kKeysSelectingLineOne), std::end(kKeysSelectingLineOne), event->key()) ==
+      std::end(kKeysSelectingLineOne)) {
+    return false;
+  }
+  QItemSelectionModel* selection = OutputSearch->selectionModel();
+  if (selection->hasSelection() || results_->Count() == 0) return false;
+  selection->setCurrentIndex(results_->index(0), QItemSelectionModel::ClearAndSelect);
+  return true;
+}
+
+void TFormRicerca::SetCurrentEntryKeepingText(int historyIndex) {
+  QLineEdit* line = EditSearch->lineEdit();
+  const QString text = line->text();
+  const int cursor = line->cursorPosition();
+  EditSearch->setCurrentIndex(historyIndex);  // which puts the entry's text in the box
+  if (line->text() != text) {
+    line->setText(text);
+    line->setCursorPosition(cursor);
+  }
 }
 
 void TFormRicerca::AddToHistory(const QString& text) {
@@ -165,16 +233,16 @@ void TFormRicerca::AddToHistory(const QString& text) {
   for (int i = 0; i < EditSearch->count(); ++i) {
     if (locale.toLower(EditSearch->itemText(i)) == key) return;
   }
-  // Adding the first item to an editable combo box would replace the typed
-  // text with it; keep the text the user sees.
-  const QString shown = EditSearch->currentText();
+  // Adding the first item to a combo box makes it the current entry; the
+  // current entry (none for typed text) and the text shown stay as they were.
+  const int current = EditSearch->currentIndex();
   EditSearch->addItem(text);
-  EditSearch->setEditText(shown);
+  SetCurrentEntryKeepingText(current);
 }
 
 void TFormRicerca::EditSearchClick(int historyIndex) {
   if (historyIndex >= 0 && historyIndex < EditSearch->count()) {
-    EditSearch->setEditText(EditSearch->itemText(historyIndex));
+    EditSearch->setCurrentIndex(historyIndex);  // which shows the entry's text
   }
 }
 
@@ -206,12 +274,14 @@ void TFormRicerca::BtnSearchClick() {
     return;
   }
   results_->SetLines(std::move(lines));
-  if (results_->Count() == 0) ui::ShowInformation(this, shell::LoadText(shell::text_id::kNoRecordFound));
+  if (results_->Count() == 0)
+    ui::ShowInformation(this, shell::LoadText(shell::text_id::kNoRecordFound));
 }
 
 // Room for a line per record, so that a search that lists most of a large
 // table never moves what it has gathered.
-void TFormRicerca::ReserveLines(browse::TSearchResultLines& lines, const std::string& listField) const {
+void TFormRicerca::ReserveLines(browse::TSearchResultLines& lines,
+                                const std::string& listField) const {
   const dbf::TField* field = Table->Active() ? Table->FindField(listField) : nullptr;
   if (field == nullptr) return;
   const auto records = static_cast<std::size_t>(Table->RecordCount());

@@ -29,6 +29,7 @@
 #include <string>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -44,7 +45,7 @@ class TFormPlacement;
 namespace browse {
 class TSearchResultLines;
 class TSearchResultModel;
-}
+}  // namespace browse
 
 class TFormRicerca : public QWidget {
   Q_OBJECT
@@ -62,29 +63,38 @@ class TFormRicerca : public QWidget {
                    dbf::TMDBFTable* table);
 
   // Members in their declared order.
-  QListView* OutputSearch;      // the result lines (text of ListField, record number)
-  QWidget* Panel1;              // the red strip at the top
-  QLabel* LabelTypeStr;         // the prompt
-  QPushButton* BtnSearch;       // starts the search
+  QListView* OutputSearch;  // the result lines (text of ListField, record number)
+  QWidget* Panel1;          // the red strip at the top
+  QLabel* LabelTypeStr;     // the prompt
+  QPushButton* BtnSearch;   // starts the search
   shell::TFormPlacement* PlacementInfo;
-  QStatusBar* StatusBar1;       // an empty strip at the bottom
-  QComboBox* EditSearch;        // the text to find; its list is the history
-  QString ListField;            // the field each result line shows
+  QStatusBar* StatusBar1;            // an empty strip at the bottom
+  QComboBox* EditSearch;             // the text to find; its list is the history
+  QString ListField;                 // the field each result line shows
   dbf::TMDBFTable* Table = nullptr;  // the archive window's table, not owned
 
   // The result lines behind OutputSearch.
   browse::TSearchResultModel* Results() const { return results_; }
 
   // Event handlers.
-  void BtnSearchClick();                       // the search
-  void EditSearchClick(int historyIndex);      // a history entry chosen: its text, no search
-  void OutputSearchClick();                    // jump to the selected line's record
+  void BtnSearchClick();                   // the search
+  void EditSearchClick(int historyIndex);  // a history entry chosen: its text, no search
+  void OutputSearchClick();                // jump to the selected line's record
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The current history entry of EditSearch while it shows typed text.
+  static constexpr int kNoEntry = -1;
+
   void BuildControls();
+  // Key handlers; each says whether it has dealt with the key.
+  bool EditSearchKeyDown(const QKeyEvent* event);
+  bool OutputSearchKeyDown(const QKeyEvent* event);
+  // Makes `historyIndex` (or kNoEntry) the current history entry and leaves
+  // the text in the edit box, with its cursor, as it is.
+  void SetCurrentEntryKeepingText(int historyIndex);
   void AddToHistory(const QString& text);
   void ReserveLines(browse::TSearchResultLines& lines, const std::string& listField) const;
 

@@ -349,8 +349,7 @@ TField* TDataSet::FindField(std::string_view name) const {
 
 TField* TDataSet::FieldByName(std::string_view name) const {
   if (TField* field = FindField(name)) return field;
-  const std::string message = "Field '" + std::string(name) + "' not found";
-  throw EDatabaseError(name_.empty() ? message : name_ + ": " + message);
+  throw EDatabaseError(name_ + ": Field '" + std::string(name) + "' not found");
 }
 
 void TDataSet::SetFieldText(TField& field, std::string_view text) {
@@ -510,6 +509,11 @@ TBookmark TDataSet::GetBookmark() {
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
   CheckBrowseMode();
   if (bookmark.empty()) return;
+  // The table reads BookmarkSize() bytes from the bookmark.
+  if (bookmark.size() != static_cast<std::size_t>(bookmarkSize_)) {
+    throw EDatabaseError("Invalid bookmark: " + std::to_string(bookmark.size()) +
+                         " bytes instead of " + std::to_string(bookmarkSize_));
+  }
   Fire(BeforeScroll, *this);
   GoToRecordId(bookmark.data());
   cursorOnActive_ = false;

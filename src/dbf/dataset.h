@@ -205,7 +205,9 @@ class TDataSet {
   // --- bookmarks ------------------------------------------------------------
   // Empty when there is no current record.
   TBookmark GetBookmark();
-  // Throws "Cannot find bookmark" (from the table) when no record has it.
+  // Throws "Cannot find bookmark" (from the table) when no record has it,
+  // and "Invalid bookmark: <n> bytes instead of <BookmarkSize()>" for a
+  // bookmark of another size. An empty bookmark (no record) does nothing.
   void GotoBookmark(const TBookmark& bookmark);
   int BookmarkSize() const { return bookmarkSize_; }
 
@@ -242,7 +244,6 @@ class TDataSet {
   virtual void DeleteCurrentRecord() = 0;
   virtual void GoBeforeFirst() = 0;
   virtual void GoToRecordId(const void* id) = 0;
-  virtual void ReportException() {}
   virtual void DefineFields() = 0;
   virtual void ClearRecordBuffer(TRecordBuffer buffer) = 0;
   virtual void GoAfterLast() = 0;

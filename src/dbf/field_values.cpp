@@ -133,8 +133,11 @@ bool IsDigit(char c) {
 }
 
 // Whether cutting the number to the field keeps its magnitude: only decimals
-// after the point may be cut, never digits before it or an exponent.
+// after the point may be cut, never digits before it or an exponent. What
+// is kept must still hold a digit: ".5" cut to one byte would store ".".
 bool FitsField(std::string_view number, std::size_t length) {
+  const std::string_view kept = number.substr(0, length);
+  if (kept.find_first_of("0123456789") == std::string_view::npos) return false;
   if (number.size() <= length) return true;
   const std::size_t point = number.find('.');
   const bool exponent = number.find_first_of("Ee") != std::string_view::npos;
@@ -199,6 +202,8 @@ bool IsNumberText(std::string_view text) {
 
 WriteOutcome WriteFieldValue(const TDBFField& field, char* recordArea, std::string_view text,
                              const TDateFormat& dateFormat) {
+  // A text ends at its first NUL, as a field's text read back does.
+  text = BeforeNul(text);
   switch (field.FieldType) {
     case TFieldType::ftMemo:
     case TFieldType::ftBlob:

@@ -37,11 +37,13 @@ bool IsNumberText(std::string_view text);
 enum class WriteOutcome {
   kStored,         // the field's bytes were written
   kNotWritable,    // memo, BLOB and OLE fields are never written
-  kInvalidNumber,  // not a number, or its digits before the point do not fit
+  kInvalidNumber,  // not a number, or not one the field can hold
 };
 
-// Stores `text` into the field's Length bytes of `recordArea` (which holds the
-// whole record) and changes no other byte. A date text that is not a date
+// Stores `text`, up to its first NUL, into the field's Length bytes of
+// `recordArea` (which holds the whole record) and changes no other byte. A
+// number is refused when its digits before the point do not fit, or when
+// what fits holds no digit. A date text that is not a date
 // throws EConvertError "'<text>' is not a valid date".
 WriteOutcome WriteFieldValue(const TDBFField& field, char* recordArea, std::string_view text,
                              const TDateFormat& dateFormat);

@@ -111,16 +111,6 @@ bool TMDBFTable::IsTableOpen() {
   return recordList_ != nullptr;
 }
 
-void TMDBFTable::ReportException() {
-  try {
-    throw;
-  } catch (const EAbort&) {
-    // Already reported.
-  } catch (const std::exception& error) {
-    ReportDBFError(error.what());
-  }
-}
-
 // --- record buffers ---------------------------------------------------------------
 
 TRecordBuffer TMDBFTable::NewRecordBuffer() {
@@ -277,8 +267,13 @@ bool TMDBFTable::ReadFieldText(TField& field, std::string* text) {
 
 void TMDBFTable::WriteFieldText(TField& field, std::string_view text) {
   char* area = ActiveBuffer();
-  // A new, cleared record becomes blanks: a live deletion flag and blank fields.
-  if (area[0] == '\0') std::memset(area, ' ', static_cast<std::size_t>(recordSize_));
+  // The first value of a record being inserted turns its cleared area into
+  // blanks: a live deletion flag and blank fields. Only the insert state
+  // tells a new record: a stored record may hold NUL in its flag byte too.
+  // No value is written to byte 0, so a blank flag marks the area as done.
+  if (State() == TDataSetState::dsInsert && area[0] == '\0') {
+    std::memset(area, ' ', static_cast<std::size_t>(recordSize_));
+  }
   if (WriteFieldValue(DBFField(field), area, text, dateFormat_) == WriteOutcome::kInvalidNumber) {
     ReportWarning("Invalid value");
     return;

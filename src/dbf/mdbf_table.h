@@ -104,7 +104,6 @@ class TMDBFTable : public TDataSet {
   void DeleteCurrentRecord() override;
   void GoBeforeFirst() override;
   void GoToRecordId(const void* id) override;
-  void ReportException() override;
   void DefineFields() override;
   void ClearRecordBuffer(TRecordBuffer buffer) override;
   void GoAfterLast() override;

@@ -44,10 +44,40 @@ std::filesystem::path FolderOf(const std::string& target) {
   return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+// The system's own limit on the links followed in one name (Linux's).
+constexpr int kMaxLinks = 40;
+
+// The file a save replaces: `target` itself, or, when it is a symbolic link,
+// the file at the end of its chain of links (also one that does not exist
+// yet). Renaming over the link would put a regular file in its place and
+// leave the file it points to unchanged. Empty for a chain that never ends.
+std::string FileBehindLinks(const std::string& target) {
+  std::filesystem::path path(target);
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path.string();
+    std::error_code error;
+    const std::filesystem::path to = std::filesystem::read_symlink(path, error);
+    if (error) return path.string();
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  return {};
+}
+
+// Gives the new file the old one's owner and group, where the system allows:
+// only root may give a file away, but an owner may give it any group of
+// theirs. A file that cannot keep them still gets saved.
+void TakeOwnership(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
 }  // namespace
 
-ReplacingFile ReplacingFile::Create(const std::string& target) {
-  auto fail = [&target]() { return EFCreateError("Cannot create file " + FullPath(target)); };
+ReplacingFile ReplacingFile::Create(const std::string& name) {
+  auto fail = [&name]() { return EFCreateError("Cannot create file " + FullPath(name)); };
+  const std::string target = FileBehindLinks(name);
+  if (target.empty()) throw fail();
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) throw fail();
@@ -68,7 +98,10 @@ ReplacingFile ReplacingFile::Create(const std::string& target) {
       throw fail();
     }
     ReplacingFile file(std::move(fd), target, std::move(tempName));
-    // The new file replaces the old one with the old one's permissions.
+    // The new file replaces the old one with the old one's owner, group and
+    // permissions; the mode comes last, as a change of owner clears the
+    // set-user-id and set-group-id bits.
+    if (exists) TakeOwnership(file.fd_.Get(), existing);
     if (exists && ::fchmod(file.fd_.Get(), existing.st_mode & 07777) != 0) throw fail();
     return file;
   }
@@ -90,7 +123,9 @@ ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
   other.committed_ = true;  // the moved-from object has nothing to remove
 }
 
-ReplacingFile::~ReplacingFile() { Discard(); }
+ReplacingFile::~ReplacingFile() {
+  Discard();
+}
 
 void ReplacingFile::Discard() {
   if (committed_ || tempName_.empty()) return;

@@ -7,6 +7,10 @@
 // removes its temporary file, so a failed save leaves the old file exactly
 // as it was and no litter beside it.
 //
+// A target that is a symbolic link is followed to the file it points to,
+// which is the file replaced (with its owner, group and permissions where
+// the system allows); the link stays as it was.
+//
 // Sharing: the temporary file is created exclusively (O_EXCL) and nobody
 // else can know its name, so it is held exclusively while it is written;
 // readers of the target keep reading the old file until the rename, and
@@ -24,11 +28,11 @@ namespace dbf {
 
 class ReplacingFile {
  public:
-  // Creates the temporary file for `target`. Raises EFCreateError
-  // ("Cannot create file <full path of target>") when the target is a
-  // folder, is a file the user may not write, or its folder does not admit
-  // a new file.
-  static ReplacingFile Create(const std::string& target);
+  // Creates the temporary file for `name`, or for the file its links lead
+  // to. Raises EFCreateError ("Cannot create file <full path of name>")
+  // when the target is a folder, is a file the user may not write, its
+  // folder does not admit a new file, or its links form a loop.
+  static ReplacingFile Create(const std::string& name);
 
   ReplacingFile(ReplacingFile&& other) noexcept;
   ReplacingFile& operator=(ReplacingFile&&) = delete;

@@ -5,40 +5,15 @@
 #include <QIcon>
 #include <algorithm>
 
-#include "browse/archive_windows.h"
-#include "shell/about_box.h"
 #include "shell/engine_messages.h"
-#include "shell/form_menu.h"
 #include "shell/pictures.h"
+#include "shell/window_registry.h"
 #include "ui/application_title.h"
 #include "ui/error_report.h"
 #include "ui/fonts.h"
 
 namespace shell {
 namespace {
-
-template <typename Window>
-QWidget* Create(Window*& global) {
-  global = new Window;
-  return global;
-}
-
-// The start-up order. The menu comes first: every archive window copies its
-// background picture while it is created.
-//
-// The archive windows (TFormCompany, TFormReviews, TFormDemo, TFormPatches)
-// come from browse/archive_windows.h; that header is the seam where the
-// archive windows plug in: each class there needs a default constructor that
-// builds the window completely and a global reference of its own name that
-// its destructor clears.
-constexpr StartupWindow kStartupWindows[] = {
-    {"FormMenu", [] { return Create(FormMenu); }},
-    {"FormCompany", [] { return Create(FormCompany); }},
-    {"FormReviews", [] { return Create(FormReviews); }},
-    {"FormDemo", [] { return Create(FormDemo); }},
-    {"AboutBox", [] { return Create(AboutBox); }},
-    {"FormPatches", [] { return Create(FormPatches); }},
-};
 
 // Ends the event loop once the main window has closed. The check runs after
 // the close has been handled, so a refused close ends nothing; minimising
@@ -67,16 +42,13 @@ class MainWindowWatcher : public QObject {
 
 }  // namespace
 
-std::span<const StartupWindow> StartupWindows() {
-  return kStartupWindows;
-}
-
 WindowSet::WindowSet(std::span<const StartupWindow> order) {
   for (const StartupWindow& entry : order) {
     QWidget* window = nullptr;
     ui::Guarded([&] { window = entry.create(); });
     if (window == nullptr) continue;
     window->setObjectName(QString::fromLatin1(entry.name));
+    RegisterWindow(entry.name, window);
     if (windows_.empty() && &entry == &order.front()) mainWindow_ = window;
     windows_.push_back(window);
   }
@@ -106,13 +78,6 @@ void PrepareApplication() {
   // plug-ins first, which costs start-up time for nothing.
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconPicture())));
   InstallEngineMessageBoxes();
-}
-
-int RunApplication(int argc, char** argv) {
-  QApplication application(argc, argv);
-  PrepareApplication();
-  const WindowSet windows(StartupWindows());
-  return RunEventLoop(windows);
 }
 
 }  // namespace shell

@@ -1,7 +1,8 @@
-// Start-up and the application shell: creates the program's windows once, in
-// a fixed order, each completely before the next; shows the main window (the
-// first one) and runs the event loop until it is closed; then destroys every
-// window in the reverse order of creation.
+// The application shell's start-up machinery: creates a run's windows once,
+// in the order it is given, each completely before the next; shows the main
+// window (the first one) and runs the event loop until it is closed; then
+// destroys every window in the reverse order of creation. Which windows a
+// run has, and in what order, is decided by the program (app/startup.h).
 #pragma once
 
 #include <QWidget>
@@ -20,13 +21,11 @@ struct StartupWindow {
   QWidget* (*create)();
 };
 
-// The program's windows in start-up order.
-std::span<const StartupWindow> StartupWindows();
-
 // The windows of one run, owned by the application.
 class WindowSet {
  public:
-  // Creates the windows of `order`, one after the other.
+  // Creates the windows of `order`, one after the other, and registers each
+  // under its name (shell/window_registry.h).
   explicit WindowSet(std::span<const StartupWindow> order);
   // Destroys them in the reverse order of creation.
   ~WindowSet();
@@ -46,9 +45,6 @@ class WindowSet {
 // window is closed (by any means: Exit, close box, system menu, Alt+F4).
 // Returns the loop's exit code; 1 without a main window.
 int RunEventLoop(const WindowSet& windows);
-
-// The whole program: application object, fonts, resources, start-up, loop.
-int RunApplication(int argc, char** argv);
 
 // What the application object needs before any window is made: the bundled
 // fonts, the default font, the program icon, the engine's message boxes.

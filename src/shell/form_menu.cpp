@@ -5,12 +5,12 @@
 #include <QTextEdit>
 #include <string_view>
 
-#include "browse/archive_windows.h"
 #include "shell/about_box.h"
 #include "shell/pictures.h"
 #include "shell/side_bar_caption.h"
 #include "shell/text_ids.h"
 #include "shell/texts.h"
+#include "shell/window_registry.h"
 #include "ui/application_title.h"
 #include "ui/cp1252_text.h"
 #include "ui/entry_label.h"
@@ -60,8 +60,10 @@ QLabel* MakeTextLabel(QWidget* parent, const QString& text, const QPoint& topLef
   return label;
 }
 
-void ShowArchiveWindow(QWidget* window) {
-  if (window != nullptr) ui::ShowAndBringToFront(window);
+// The archive windows are made by start-up and found by name: the menu does
+// not know their classes.
+void ShowArchiveWindow(std::string_view name) {
+  if (QWidget* window = shell::FindWindow(name)) ui::ShowAndBringToFront(window);
 }
 
 }  // namespace
@@ -199,16 +201,16 @@ void TFormMenu::AllMouseMove(QObject* sender) {
 }
 
 void TFormMenu::LabReviewsClick() {
-  ShowArchiveWindow(FormReviews);
+  ShowArchiveWindow(shell::window_name::kFormReviews);
 }
 void TFormMenu::LabDemosClick() {
-  ShowArchiveWindow(FormDemo);
+  ShowArchiveWindow(shell::window_name::kFormDemo);
 }
 void TFormMenu::LabPatchesClick() {
-  ShowArchiveWindow(FormPatches);
+  ShowArchiveWindow(shell::window_name::kFormPatches);
 }
 void TFormMenu::LabCompanyClick() {
-  ShowArchiveWindow(FormCompany);
+  ShowArchiveWindow(shell::window_name::kFormCompany);
 }
 
 void TFormMenu::LabAboutClick() {

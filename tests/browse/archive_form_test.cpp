@@ -17,6 +17,7 @@
 #include "browse/form_ricerca.h"
 #include "browse_test_support.h"
 #include "shell/application.h"
+#include "shell/archive_location.h"
 #include "shell/form_menu.h"
 #include "shell/form_placement.h"
 #include "ui/db_memo.h"
@@ -103,6 +104,7 @@ class ArchiveFormTest : public QObject {
   void setUpPutsTheTextsInPlace_data();
   void setUpPutsTheTextsInPlace();
   void tableComesFromTheExecutablesFolder();
+  void tableComesFromTheNamedFolderOnly();
   void tableThatFailsToOpenLeavesTheWindowUsable_data();
   void tableThatFailsToOpenLeavesTheWindowUsable();
 
@@ -205,6 +207,33 @@ void ArchiveFormTest::setUpPutsTheTextsInPlace() {
   QVERIFY(form->SearchDialog == nullptr);
   // The background picture is the menu's.
   QCOMPARE(form->Image1->picture().toImage(), FormMenu->Image1->picture().toImage());
+}
+
+// A folder named by the user is the only place looked in: an upper-case name
+// there is taken, a table beside the executable is not, and a missing one is
+// reported with the folder's full path.
+void ArchiveFormTest::tableComesFromTheNamedFolderOnly() {
+  const FileBesideExecutable decoyReviews("reviews.dbf", DbfBytes({kReviewFields, {{"Decoy"}}}));
+  const FileBesideExecutable decoyDemos("cd_demos.dbf", OneRecordTable("TITLE"));
+  QTemporaryDir disc;
+  QVERIFY(disc.isValid());
+  QFile reviews(disc.filePath("REVIEWS.DBF"));
+  QVERIFY(reviews.open(QIODevice::WriteOnly));
+  const std::string bytes = DbfBytes(Reviews(2));
+  reviews.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  reviews.close();
+
+  shell::UseArchiveFolder(QFile::encodeName(disc.path()).toStdString());
+  MessageLog messages;
+  TFormReviews withReviews;
+  TFormDemo withoutDemos;
+  shell::UseArchiveFolder(std::nullopt);
+
+  QCOMPARE(QString::fromStdString(withReviews.Table.FileName()), reviews.fileName());
+  QCOMPARE(FieldTextOf(withReviews, "DBText1"), QStringLiteral("Review 1"));
+  QCOMPARE(messages.Texts(),
+           QStringList{QStringLiteral("Cannot open file %1.").arg(disc.filePath("cd_demos.dbf"))});
+  QVERIFY(!withoutDemos.Table.Active());
 }
 
 // The current directory plays no part: a table of the same name there is ignored.

@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "dbf/dbf_access.h"
 #include "dbf/errors.h"
@@ -46,8 +49,8 @@ TEST(DbfSave, WellFormedFileIsWrittenBackAsRead) {
   spec.records = {" abc 1.50  1219980619T0000000001",
                   std::string("*x\0z-2.25 -3419991231F         2", 32)};
   std::string original = BuildDbf(spec);
-  original = Patched(original, 12, "\x01\x02\x03\x04");  // reserved header bytes
-  original = Patched(original, 29, "\x57");              // (code page)
+  original = Patched(original, 12, "\x01\x02\x03\x04");            // reserved header bytes
+  original = Patched(original, 29, "\x57");                        // (code page)
   original = Patched(original, 32 + 12, "\x11\x22\x33\x44");       // a data address
   original = Patched(original, 64 + 20, std::string(12, '\x55'));  // reserved descriptor bytes
 
@@ -117,7 +120,7 @@ TEST(DbfSave, RecordsAreWrittenAsHeld) {
   spec.records[2] = std::string(" Ga\0ma 33", 9);
   LoadedFile file(BuildDbf(spec));
   TRecordList& list = *file.access.Structure().RecordList;
-  list.SetText(0, " Zed");                // shorter: filled with NULs
+  list.SetText(0, " Zed");               // shorter: filled with NULs
   list.SetText(1, " Longer than nine");  // longer: cut
   list.Insert(1, " New    7", 99);
   list.Insert(4, " Gone   0", 100);
@@ -152,6 +155,71 @@ TEST(DbfSave, PermissionsOfTheReplacedFileAreKept) {
   struct stat st {};
   ASSERT_EQ(::stat(file.path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// A save through a symbolic link replaces the file at the end of the link's
+// chain and leaves every link as it was.
+TEST(DbfSave, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
+  namespace fs = std::filesystem;
+  struct LinkCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link name, what it points to
+    std::string saved;                                       // where the save goes
+  };
+  TempDir dir;
+  fs::create_directory(dir.File("real"));
+  const std::string real = dir.File("real/t.dbf");
+  const LinkCase cases[] = {
+      {"relative link", {{"t.dbf", "real/t.dbf"}}, "t.dbf"},
+      {"absolute link", {{"t.dbf", real}}, "t.dbf"},
+      {"chain of links", {{"t.dbf", "mid.dbf"}, {"mid.dbf", "real/t.dbf"}}, "t.dbf"},
+  };
+  for (const LinkCase& c : cases) {
+    WriteFile(real, BuildDbf(SmallTable()));
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    for (const auto& [link, to] : c.links) fs::create_symlink(to, dir.File(link));
+    const std::string path = dir.File(c.saved);
+    TDBFAccess access;
+    access.LoadFromFile(path);
+    access.Structure().RecordList->SetText(0, " Zeta   9");
+    access.SaveToFile(path);
+
+    for (const auto& [link, to] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(dir.File(link))) << c.what << ": " << link;
+      EXPECT_EQ(fs::read_symlink(dir.File(link)).string(), to) << c.what;
+    }
+    TDBFAccess reloaded;
+    reloaded.LoadFromFile(real);
+    EXPECT_EQ(reloaded.Structure().RecordList->Text(0), " Zeta   9") << c.what;
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("real")), fs::directory_iterator()), 1)
+        << c.what << ": no temporary file left";
+    for (const auto& [link, to] : c.links) fs::remove(dir.File(link));
+  }
+
+  // A link that leads back to itself names no file to replace.
+  fs::create_symlink("loop-b.dbf", dir.File("loop-a.dbf"));
+  fs::create_symlink("loop-a.dbf", dir.File("loop-b.dbf"));
+  LoadedFile file(BuildDbf(SmallTable()));
+  EXPECT_THROW(file.access.SaveToFile(dir.File("loop-a.dbf")), EFCreateError);
+  EXPECT_TRUE(fs::is_symlink(dir.File("loop-a.dbf")));
+}
+
+// The replacing file takes the old file's owner and group where the system
+// lets this process give them (always for root).
+TEST(DbfSave, OwnerAndGroupOfTheReplacedFileAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  LoadedFile file(BuildDbf(SmallTable()));
+  ASSERT_EQ(::chown(file.path.c_str(), 4321, 8765), 0);
+  ASSERT_EQ(::chmod(file.path.c_str(), 02750), 0);  // a set-group-id bit survives the owner change
+  file.access.SaveToFile(file.path);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
+  EXPECT_EQ(st.st_mode & 07777, 02750u);
 }
 
 TEST(DbfSave, ReadOnlyFileIsNotReplaced) {

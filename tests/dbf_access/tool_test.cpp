@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "dbf_test_support.h"
@@ -30,8 +31,23 @@ ToolRun RunTool(const std::vector<std::string>& args) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    run.out.append(buffer, n);
   const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.err = ReadFile(dir.File("stderr"));
+  return run;
+}
+
+// Runs the tool with its standard output sent where `redirection` says
+// ("> /dev/full", ">&-"); stdout is then not read.
+ToolRun RunToolInto(const std::string& redirection, const std::vector<std::string>& args) {
+  TempDir dir;
+  std::string command = ShellQuoted(QUORVEL_DBF_TOOL);
+  for (const auto& a : args) command += " " + ShellQuoted(a);
+  command += " " + redirection + " 2>" + ShellQuoted(dir.File("stderr"));
+  const int raw = std::system(command.c_str());
+  ToolRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.err = ReadFile(dir.File("stderr"));
   return run;
@@ -60,18 +76,23 @@ TEST_F(ToolTest, InfoJson) {
   EXPECT_EQ(run.out,
             "{\"version\":3,\"year\":98,\"month\":6,\"day\":19,\"header_records\":2,\"records\":3,"
             "\"header_length\":161,\"record_length\":23,\"fields\":["
-            "{\"name\":\"NAME\",\"letter\":\"C\",\"type\":\"ftString\",\"length\":5,\"decimals\":0,\"offset\":1},"
-            "{\"name\":\"QTY\",\"letter\":\"N\",\"type\":\"ftInteger\",\"length\":3,\"decimals\":0,\"offset\":6},"
-            "{\"name\":\"PREZZO\xc3\xa0\",\"letter\":\"F\",\"type\":\"ftFloat\",\"length\":6,\"decimals\":2,\"offset\":9},"
-            "{\"name\":\"A\\\"B\\\\C\",\"letter\":\"D\",\"type\":\"ftDate\",\"length\":8,\"decimals\":0,\"offset\":15}]}\n");
+            "{\"name\":\"NAME\",\"letter\":\"C\",\"type\":\"ftString\",\"length\":5,\"decimals\":0,"
+            "\"offset\":1},"
+            "{\"name\":\"QTY\",\"letter\":\"N\",\"type\":\"ftInteger\",\"length\":3,\"decimals\":0,"
+            "\"offset\":6},"
+            "{\"name\":\"PREZZO\xc3\xa0\",\"letter\":\"F\",\"type\":\"ftFloat\",\"length\":6,"
+            "\"decimals\":2,\"offset\":9},"
+            "{\"name\":\"A\\\"B\\\\C\",\"letter\":\"D\",\"type\":\"ftDate\",\"length\":8,"
+            "\"decimals\":0,\"offset\":15}]}\n");
 }
 
 TEST_F(ToolTest, InfoText) {
   const ToolRun run = RunTool({"info", dir_.File("good.dbf")});
   EXPECT_EQ(run.status, 0);
-  for (const char* line : {"Version:         3 (0x03)\n", "Header records:  2\n",
-                           "Records loaded:  3\n", "Record length:   23\n",
-                           "     3  PREZZO\xc3\xa0     F       ftFloat          6         2       9\n"}) {
+  for (const char* line :
+       {"Version:         3 (0x03)\n", "Header records:  2\n", "Records loaded:  3\n",
+        "Record length:   23\n",
+        "     3  PREZZO\xc3\xa0     F       ftFloat          6         2       9\n"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
   }
 }
@@ -79,7 +100,8 @@ TEST_F(ToolTest, InfoText) {
 TEST_F(ToolTest, ErrorsGoToStandardErrorAsTheEngineWordsThem) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"info", dir_.File("bad.dbf")}, "Incorrect DBF file\n"},
-      {{"info", "--json", dir_.File("missing.dbf")}, "Cannot open file " + dir_.File("missing.dbf") + "\n"},
+      {{"info", "--json", dir_.File("missing.dbf")},
+       "Cannot open file " + dir_.File("missing.dbf") + "\n"},
       {{"info", dir_.Path()}, "Cannot open file " + dir_.Path() + "\n"},
       // An empty name gets one message, streamed or loaded.
       {{"info", ""}, "File not open\n"},
@@ -138,8 +160,8 @@ TEST_F(ToolTest, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
 }
 
 TEST_F(ToolTest, CheckReportsEveryFile) {
-  const ToolRun all = RunTool({"check", dir_.File("good.dbf"), dir_.File("bad.dbf"),
-                               dir_.File("missing.dbf")});
+  const ToolRun all =
+      RunTool({"check", dir_.File("good.dbf"), dir_.File("bad.dbf"), dir_.File("missing.dbf")});
   EXPECT_EQ(all.status, 2);
   EXPECT_EQ(all.out, dir_.File("good.dbf") + ": OK (3 records)\n" + dir_.File("bad.dbf") +
                          ": Incorrect DBF file\n" + dir_.File("missing.dbf") +
@@ -147,18 +169,67 @@ TEST_F(ToolTest, CheckReportsEveryFile) {
   const ToolRun good = RunTool({"check", dir_.File("good.dbf")});
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.out, dir_.File("good.dbf") + ": OK (3 records)\n");
+  // A line longer than any formatting buffer is printed whole.
+  const std::string longName = dir_.File(std::string(200, 'n') + "/" + std::string(200, 'm'));
+  const ToolRun missing = RunTool({"check", longName});
+  EXPECT_EQ(missing.out, longName + ": Cannot open file " + longName + "\n");
+}
+
+// Every command whose output cannot be written says so and exits 2, whether
+// the failure comes at the final flush (small output), in the middle of a
+// long one, or at a standard output that is closed.
+TEST_F(ToolTest, AFailedWriteEndsWithItsMessageAndStatus2) {
+  DbfSpec big;  // about 1.6 MB of dump, more than one output block
+  big.fields = {{"TEXT", 'C', 30}};
+  big.records.assign(50000, " " + std::string(30, 'x'));
+  WriteFile(dir_.File("big.dbf"), BuildDbf(big));
+  const std::string good = dir_.File("good.dbf"), large = dir_.File("big.dbf");
+  const std::string full = "cannot write the output: No space left on device\n";
+  const std::string closed = "cannot write the output: Bad file descriptor\n";
+  struct Case {
+    std::string redirection;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {">/dev/full", {"info", good}, 2, full},
+      {">/dev/full", {"info", "--json", good}, 2, full},
+      {">/dev/full", {"check", good}, 2, full},
+      {">/dev/full", {"dump", good}, 2, full},
+      {">/dev/full", {"dump", "--format", "json", "--in-memory", good}, 2, full},
+      {">/dev/full", {"search", good, "alpha"}, 2, full},
+      {">/dev/full", {"search", "--all", good, "a"}, 2, full},
+      {">/dev/full", {"dump", "--help"}, 2, full},
+      {">/dev/full", {"--help"}, 2, full},
+      {">/dev/full", {"dump", large}, 2, full},
+      {">/dev/full", {"dump", "--in-memory", "--format", "tsv", large}, 2, full},
+      {">/dev/full", {"search", "--all", large, "x"}, 2, full},
+      {">&-", {"check", good}, 2, closed},
+      {">&-", {"dump", large}, 2, closed},
+      {">&-", {"search", good, "nowhere"}, 1, ""},  // nothing to write: nothing failed
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunToolInto(c.redirection, c.args);
+    const std::string context = c.redirection + " " + c.args.front() + " " + c.args.back();
+    EXPECT_EQ(run.status, c.status) << context;
+    EXPECT_EQ(run.err, c.err) << context;
+  }
 }
 
 TEST_F(ToolTest, HelpAndUsage) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"info", "--help"}, {"check", "-h"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--help"}, {"info", "--help"}, {"check", "-h"}}) {
     const ToolRun run = RunTool(args);
     EXPECT_EQ(run.status, 0) << args[0];
     EXPECT_EQ(run.out.rfind("Usage: quorvel-dbf", 0), 0u) << run.out;
   }
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {"frob"}, {"info"}, {"info", "a.dbf", "b.dbf"}, {"info", "--xml", "a.dbf"},
-           {"check"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                {"frob"},
+                                                                {"info"},
+                                                                {"info", "a.dbf", "b.dbf"},
+                                                                {"info", "--xml", "a.dbf"},
+                                                                {"check"}}) {
     const ToolRun run = RunTool(args);
     EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args.back());
     EXPECT_FALSE(run.err.empty());

@@ -230,11 +230,15 @@ TEST(Cursor, FieldsInFileOrderAndFieldByNameIgnoresCase) {
   EXPECT_EQ(t->FieldByName("qty"), t->Fields(1));
   EXPECT_EQ(t->FieldByName("Name")->AsString(), "Alpha");
   EXPECT_EQ(t->FindField("missing"), nullptr);
-  try {
-    t->FieldByName("Price");
-    ADD_FAILURE() << "no error for a missing field";
-  } catch (const EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Probe: Field 'Price' not found");
+  // "<table name>: Field '<name>' not found", the table name empty or not.
+  for (const std::string name : {"Probe", ""}) {
+    t->SetName(name);
+    try {
+      t->FieldByName("Price");
+      ADD_FAILURE() << "no error for a missing field";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.what(), name + ": Field 'Price' not found");
+    }
   }
 }
 

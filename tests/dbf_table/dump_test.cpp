@@ -41,8 +41,9 @@ std::string Right(const std::string& text, std::size_t length) {
   return std::string(length - text.size(), ' ') + text;
 }
 
-// Names and texts with what each format must escape, a Windows-1252 letter
-// and an undefined byte, a deleted record, every field type.
+// Names and texts with what each format must escape (a line feed among
+// them, written alike by every format that escapes it), a Windows-1252
+// letter and an undefined byte, a deleted record, every field type.
 DbfSpec Sample() {
   DbfSpec spec;
   spec.fields = {{"TITOLO", 'C', 12, 0},
@@ -52,7 +53,7 @@ DbfSpec Sample() {
                  {"NOTE", 'M', 10, 0}};
   spec.records = {
       " " + Left("Caff\xe8, \"bio\"", 12) + Right("12.50", 6) + "19980619" + "T" + "0000000001",
-      "*" + Left("a\tb\\c\x81", 12) + Right("7", 6) + Left("", 8) + "F" + Left("", 10),
+      "*" + Left("a\tb\\c\x81\n\x01z", 12) + Right("7", 6) + Left("", 8) + "F" + Left("", 10),
   };
   return spec;
 }
@@ -76,15 +77,16 @@ TEST_F(DumpTest, FormatsPrintWhatTheTableGives) {
       {{},
        "TITOLO,PREZZO\xc3\xa0,WHEN,OK,NOTE\r\n"
        "\"Caff\xc3\xa8, \"\"bio\"\"\",12.50,1998-06-19,T,(Memo)\r\n"
-       "a\tb\\c\xc2\x81,7,        ,F,(Memo)\r\n"},
+       "\"a\tb\\c\xc2\x81\n\x01z\",7,        ,F,(Memo)\r\n"},
       {{"--format", "tsv", "--date-format", "dd/mm/yyyy"},
        "TITOLO\tPREZZO\xc3\xa0\tWHEN\tOK\tNOTE\n"
        "Caff\xc3\xa8, \"bio\"\t12.50\t19/06/1998\tT\t(Memo)\n"
-       "a\\tb\\\\c\xc2\x81\t7\t        \tF\t(Memo)\n"},
+       "a\\tb\\\\c\xc2\x81\\n\x01z\t7\t        \tF\t(Memo)\n"},
       {{"--format=json"},
        "{\"TITOLO\":\"Caff\xc3\xa8, \\\"bio\\\"\",\"PREZZO\xc3\xa0\":\"12.50\","
        "\"WHEN\":\"1998-06-19\",\"OK\":\"T\",\"NOTE\":\"(Memo)\"}\n"
-       "{\"TITOLO\":\"a\\u0009b\\\\c\xc2\x81\",\"PREZZO\xc3\xa0\":\"7\",\"WHEN\":\"        \","
+       "{\"TITOLO\":\"a\\tb\\\\c\xc2\x81\\n\\u0001z\",\"PREZZO\xc3\xa0\":\"7\",\"WHEN\":\"        "
+       "\","
        "\"OK\":\"F\",\"NOTE\":\"(Memo)\"}\n"},
   };
   for (const Case& c : cases) {
@@ -95,6 +97,31 @@ TEST_F(DumpTest, FormatsPrintWhatTheTableGives) {
     EXPECT_EQ(run.err, "") << "piped: no progress, no errors";
     EXPECT_EQ(run.out, c.out) << (c.options.empty() ? "csv" : c.options.front());
   }
+}
+
+// A field whose name repeats an earlier one (letter case aside, accented
+// capitals included) takes the first suffix no other field has; every
+// format names its columns alike, so no JSON object holds a key twice.
+TEST_F(DumpTest, RepeatedFieldNamesTakeTheFirstFreeSuffix) {
+  DbfSpec spec;
+  spec.fields = {{"A", 'C', 1, 0},       {"a", 'C', 1, 0}, {"A_2", 'C', 1, 0},
+                 {"B", 'C', 1, 0},       {"A", 'C', 1, 0}, {"CITT\xc0", 'C', 1, 0},
+                 {"citt\xe0", 'C', 1, 0}};
+  spec.records = {" 1234567"};
+  const std::string file = Write(spec);
+  const std::string columns[] = {"A", "a_3", "A_2", "B", "A_4", "CITT\xc3\x80", "citt\xc3\xa0_2"};
+  const std::pair<std::string, std::string> formats[] = {{"csv", ","}, {"tsv", "\t"}};
+  for (const auto& [format, separator] : formats) {
+    std::string header;
+    for (const std::string& column : columns) header += (header.empty() ? "" : separator) + column;
+    const DumpRun run = Dump({"--format", format, file});
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), format == "csv" ? header + "\r" : header);
+  }
+  std::string object;
+  for (std::size_t i = 0; i < std::size(columns); ++i) {
+    object += (i ? ",\"" : "{\"") + columns[i] + "\":\"" + std::to_string(i + 1) + "\"";
+  }
+  EXPECT_EQ(Dump({"--format", "json", file}).out, object + "}\n");
 }
 
 // Long texts go through the fast path that looks at sixteen bytes at a time:
@@ -229,6 +256,12 @@ TEST(DumpCorpus, EveryFileDumpsOrIsRefused) {
   for (const std::string& file : files) {
     const DumpRun run = Dump({"--format", "json", file});
     ASSERT_NE(run.status, -1) << file << " killed the tool";
+    // A real file that names two fields Point_ID.
+    if (file.find("infused+dbf/spec/fixtures/dbase_03.dbf") != std::string::npos) {
+      const std::string firstLine = run.out.substr(0, run.out.find('\n'));
+      EXPECT_NE(firstLine.find("\"Point_ID\":\"0507121\","), std::string::npos) << firstLine;
+      EXPECT_NE(firstLine.find(",\"Point_ID_2\":"), std::string::npos) << firstLine;
+    }
     EXPECT_TRUE(run.status == 0 || run.status == 2) << file << ": status " << run.status;
     if (run.status == 2 && run.out.empty()) {
       EXPECT_FALSE(run.err.empty()) << file << ": refused without a message";

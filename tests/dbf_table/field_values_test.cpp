@@ -91,8 +91,8 @@ TEST(FieldValues, StoredDatesThatAreNoDates) {
   }
 }
 
-// One record of a C5, N5, F8.2, L1, D8 and M10 field; each case edits one
-// field of it and looks at the bytes the field then holds.
+// One record of a C5, N5, F8.2, L1, D8, M10, N1 and N2 field; each case edits
+// one field of it and looks at the bytes the field then holds.
 TEST(FieldValues, WritingByType) {
   struct Case {
     std::string field;
@@ -103,6 +103,7 @@ TEST(FieldValues, WritingByType) {
   const Case cases[] = {
       {"C", "xy", "xy   ", false},
       {"C", "abcdefgh", "abcde", false},
+      {"C", std::string("AB\0CD", 5), "AB   ", false},  // a text ends at its NUL, as it reads
       {"N", "7", "    7", false},
       {"N", " 42 ", "   42", false},
       {"N", "1e3", "  1e3", false},
@@ -113,6 +114,13 @@ TEST(FieldValues, WritingByType) {
       {"N", "12a", "    1", true},
       {"N", "123456", "    1", true},  // digits before the point that do not fit
       {"N", "1.5e10", "    1", true},  // an exponent would be cut
+      {"N", std::string("7\0x", 3), "    7", false},
+      {"N", ".", "    1", true},  // no digit at all
+      {"N1", ".5", "3", true},    // cut to the field, no digit would be left
+      {"N2", "-.5", " 4", true},
+      {"N2", "+.25", " 4", true},
+      {"N1", "5.", "5", false},
+      {"N2", "-.", " 4", true},
       {"F", "12.5", "    12.5", false},
       {"F", "+.5", "     +.5", false},
       {"L", "true", "T", false},
@@ -127,9 +135,9 @@ TEST(FieldValues, WritingByType) {
       {"M", "text", "0000000001", false},  // never written
   };
   DbfSpec spec;
-  spec.fields = {{"C", 'C', 5, 0}, {"N", 'N', 5, 0}, {"F", 'F', 8, 2},
-                 {"L", 'L', 1, 0}, {"D", 'D', 8, 0}, {"M", 'M', 10, 0}};
-  spec.records = {" abcde    1    2.50T199806190000000001"};
+  spec.fields = {{"C", 'C', 5, 0}, {"N", 'N', 5, 0},  {"F", 'F', 8, 2},  {"L", 'L', 1, 0},
+                 {"D", 'D', 8, 0}, {"M", 'M', 10, 0}, {"N1", 'N', 1, 0}, {"N2", 'N', 2, 0}};
+  spec.records = {" abcde    1    2.50T1998061900000000013 4"};
   TempDir dir;
   auto t = OpenTable(dir, spec);
   TDataSource source(t.get());
@@ -189,6 +197,20 @@ TEST(FieldValues, TheFirstValueOfANewRecordBlanksIt) {
   t->Post();
   EXPECT_EQ(t->RecordList()->Text(1), "       7 ");
   EXPECT_EQ(CurrentRow(*t), (std::vector<std::string>{"", "7", ""}));
+}
+
+// Byte 0 is the deletion flag, which a file may hold as NUL: only a record
+// being inserted is blanked by its first value.
+TEST(FieldValues, AnEditKeepsARecordWhoseFlagIsNul) {
+  DbfSpec spec = SmallTable();
+  spec.records = {std::string("\0Alpha  1", 9)};
+  TempDir dir;
+  auto t = OpenTable(dir, spec);
+  t->Edit();
+  t->FieldByName("QTY")->SetAsString("5");
+  t->Post();
+  EXPECT_EQ(t->RecordList()->Text(0), std::string("\0Alpha  5", 9));
+  EXPECT_EQ(CurrentRow(*t), (std::vector<std::string>{"Alpha", "5"}));
 }
 
 TEST(FieldValues, DirectWritesKeepTheFieldLength) {

@@ -78,6 +78,22 @@ TEST(Table, BookmarksFindRecordsAndMissingIdsAreRefused) {
     EXPECT_STREQ(e.what(), "Cannot find bookmark");
   }
   EXPECT_EQ(t->CurrentIndex(), 0);
+
+  // A bookmark of another size is no bookmark of this table: refused before
+  // any of its bytes are read.
+  t->Next();
+  for (const std::size_t size : {1u, 3u, 5u}) {
+    TBookmark wrong(atC);
+    wrong.resize(size);
+    try {
+      t->GotoBookmark(wrong);
+      ADD_FAILURE() << "a bookmark of " << size << " bytes was taken";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.what(), "Invalid bookmark: " + std::to_string(size) + " bytes instead of 4");
+    }
+    EXPECT_EQ(t->Fields(0)->AsString(), "B");
+    EXPECT_EQ(t->RecordNumber(), 2);
+  }
 }
 
 TEST(Table, WriteRecordNumberMovesOnlyWithinTheTable) {

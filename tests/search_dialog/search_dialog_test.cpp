@@ -45,8 +45,8 @@ DbfSpec Reviews(std::vector<std::string> records) {
 // The default table: two records with the same title, a record matching in
 // two fields, one with an empty title, a Windows-1252 letter.
 DbfSpec Standard() {
-  return Reviews({Record("Doom", "word", "word"), Record("Doom", "", "WORD"), Record("Myst", "", ""),
-                  Record("", "Word", ""), Record("Citt\xE0", "what?", "")});
+  return Reviews({Record("Doom", "word", "word"), Record("Doom", "", "WORD"),
+                  Record("Myst", "", ""), Record("", "Word", ""), Record("Citt\xE0", "what?", "")});
 }
 
 // What the archive window's display controls hear.
@@ -90,7 +90,7 @@ class SearchDialogTest : public QObject {
     QVERIFY(d.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(d.minimumSize() != d.maximumSize());  // resizable
-    QCOMPARE(d.size(), QSize(270, 421));  // the outer 278 x 448 less the frame and caption
+    QCOMPARE(d.size(), QSize(270, 421));          // the outer 278 x 448 less the frame and caption
     QCOMPARE(d.palette().color(QPalette::Window), QColor(Qt::red));
     QCOMPARE(d.font().pixelSize(), 15);
 
@@ -221,7 +221,7 @@ class SearchDialogTest : public QObject {
     Click(1);
     QCOMPARE(table_->RecordNumber(), 2);
     QVERIFY(display_.records > heardBefore);  // the archive window shows it at once
-    Click(2);  // the empty title still jumps
+    Click(2);                                 // the empty title still jumps
     QCOMPARE(table_->RecordNumber(), 4);
     Click(0);  // the first line: First alone
     QCOMPARE(table_->RecordNumber(), 1);
@@ -236,8 +236,8 @@ class SearchDialogTest : public QObject {
   }
 
   void errorKeepsTheLinesFoundAndReportsIt() {
-    Open(Reviews({Record("Doom", "x", ""), Record("Myst", "", "", "19981319"),
-                  Record("Dune", "x", "")}));
+    Open(Reviews(
+        {Record("Doom", "x", ""), Record("Myst", "", "", "19981319"), Record("Dune", "x", "")}));
     MoveTo(3);
     Search("x");
     QCOMPARE(Lines(), (QList<Line>{{1, "Doom"}}));
@@ -259,6 +259,153 @@ class SearchDialogTest : public QObject {
     QCOMPARE(messages_->shown.size(), 1);
     QCOMPARE(messages_->shown[0].text,
              QStringLiteral("Cannot perform this operation on a closed dataset."));
+  }
+
+  // The history neither completes nor replaces what is typed: the text
+  // searched is the text typed, also after the focus has left the box.
+  void searchedTextIsExactlyWhatWasTyped_data() {
+    QTest::addColumn<QStringList>("earlier");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("leaveTheBox");
+    QTest::addColumn<QList<int>>("records");
+    QTest::addColumn<QStringList>("history");
+    QTest::newRow("prefix of an entry, Enter")
+        << QStringList{"Ottobit"} << "o" << false << QList<int>{1, 2, 3}
+        << QStringList{"Ottobit", "o"};
+    QTest::newRow("prefix of an entry, focus out")
+        << QStringList{"Ottobit"} << "ott" << true << QList<int>{1}
+        << QStringList{"Ottobit", "ott"};
+    QTest::newRow("entry in other letter case, focus out")
+        << QStringList{"modalit\u00E0"} << "MODALIT\u00C0" << true << QList<int>{3}
+        << QStringList{"modalit\u00E0"};
+    QTest::newRow("entry in other letter case, Enter")
+        << QStringList{"modalit\u00E0"} << "MODALIT\u00C0" << false << QList<int>{3}
+        << QStringList{"modalit\u00E0"};
+  }
+  void searchedTextIsExactlyWhatWasTyped() {
+    QFETCH(QStringList, earlier);
+    QFETCH(QString, typed);
+    QFETCH(bool, leaveTheBox);
+    QFETCH(QList<int>, records);
+    QFETCH(QStringList, history);
+    Open(HistoryTable());
+    for (const QString& text : earlier) Search(text);
+
+    TypeKeys(typed);
+    if (leaveTheBox) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QVERIFY(!dialog_->EditSearch->hasFocus());
+      QCOMPARE(dialog_->EditSearch->currentText(), typed);
+      QTest::mouseClick(dialog_->BtnSearch, Qt::LeftButton);
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(dialog_->EditSearch->currentText(), typed);
+    QCOMPARE(RecordsListed(), records);
+    QCOMPARE(History(), history);
+  }
+
+  // Typed text has no current history entry: either arrow then takes the
+  // first entry, and the arrows go on from there, stopping at the ends.
+  // "v" is Down, "^" is Up, any other character is typed.
+  void historyByArrowKeys_data() {
+    QTest::addColumn<QStringList>("earlier");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    const QStringList two{"Rally", "Kart"};
+    QTest::newRow("Down from typed text") << two << "xv"
+                                          << "Rally";
+    QTest::newRow("Up from typed text") << two << "x^"
+                                        << "Rally";
+    QTest::newRow("Down twice") << two << "xvv"
+                                << "Kart";
+    QTest::newRow("Down twice, Up") << two << "xvv^"
+                                    << "Rally";
+    QTest::newRow("Down past the last") << two << "xvvv"
+                                        << "Kart";
+    QTest::newRow("Up past the first") << two << "xv^^"
+                                       << "Rally";
+    QTest::newRow("typing after a choice") << two << "xvvyv"
+                                           << "Rally";
+    QTest::newRow("one entry, Down") << QStringList{"Rally"} << "xv"
+                                     << "Rally";
+    QTest::newRow("one entry, Up") << QStringList{"Rally"} << "x^"
+                                   << "Rally";
+    QTest::newRow("one entry, emptied box, Down") << QStringList{"Rally"} << "v"
+                                                  << "Rally";
+  }
+  void historyByArrowKeys() {
+    QFETCH(QStringList, earlier);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    for (const QString& text : earlier) Search(text);
+    const QList<Line> lines = Lines();
+    QWidget* box = FocusOnEditBox();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    for (const QChar key : keys) {
+      if (key == u'v') {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      } else if (key == u'^') {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+      } else {
+        QTest::keyClicks(QApplication::focusWidget(), QString(key));
+      }
+    }
+    QCOMPARE(dialog_->EditSearch->currentText(), shown);
+    QCOMPARE(Lines(), lines);  // choosing searches nothing
+    QCOMPARE(History(), earlier);
+  }
+
+  // Tabbing into the result list makes line 1 current but selects nothing:
+  // the first key that moves selects line 1 and jumps there; then the keys
+  // move line by line. The lines of "word" are records 1, 2 and 4.
+  void resultListByKeys_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("record");
+    QTest::newRow("Down first") << QList<int>{Qt::Key_Down} << 1;
+    QTest::newRow("Home first") << QList<int>{Qt::Key_Home} << 1;
+    QTest::newRow("Up first") << QList<int>{Qt::Key_Up} << 1;
+    QTest::newRow("End first") << QList<int>{Qt::Key_End} << 4;
+    QTest::newRow("Down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("Down three times") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 4;
+    QTest::newRow("Down past the last")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 4;
+    QTest::newRow("Down, Down, Up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 1;
+    QTest::newRow("Down, Down, Home") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Home} << 1;
+  }
+  void resultListByKeys() {
+    QFETCH(QList<int>, keys);
+    QFETCH(int, record);
+    TypeKeys("word");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(RecordsListed(), (QList<int>{1, 2, 4}));
+    MoveTo(5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // wraps round to the list
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog_->OutputSearch));
+    for (const int key : keys) QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(table_->RecordNumber(), record);
+    const QModelIndexList selected = dialog_->OutputSearch->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(dialog_->Results()->RecordNumber(selected.first().row()), record);
+  }
+
+  // The focused button is pressed by Enter as by Space, as in the archive windows.
+  void keysPressTheFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+  }
+  void keysPressTheFocusedButton() {
+    QFETCH(int, key);
+    TypeKeys("myst");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog_->BtnSearch));
+    QVERIFY(Lines().isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(Lines(), (QList<Line>{{3, "Myst"}}));
   }
 
   void closingKeepsResultsAndHistory() {
@@ -293,11 +440,19 @@ class SearchDialogTest : public QObject {
     source_->AddObserver(&display_);
     owner_ = std::make_unique<QWidget>();
     dialog_ = std::make_unique<TFormRicerca>(owner_.get());
-    dialog_->SetupSearch(shell::LoadText(2039), QStringLiteral("TITLE"), QStringLiteral("SearchReview"),
-                         table_.get());
+    dialog_->SetupSearch(shell::LoadText(2039), QStringLiteral("TITLE"),
+                         QStringLiteral("SearchReview"), table_.get());
     dialog_->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
     messages_ = std::make_unique<MessageRecorder>();
+  }
+
+  // The search history's texts: a prefix of one, the same word in both
+  // cases of an accented letter (a different text to the match rule).
+  static DbfSpec HistoryTable() {
+    return Reviews({Record("Ottobit", "", ""), Record("modalit\xE0", "", ""),
+                    Record("MODALIT\xC0", "", ""), Record("Kart", "", ""),
+                    Record("Rally", "", "")});
   }
 
   void MoveTo(int record) {
@@ -311,6 +466,13 @@ class SearchDialogTest : public QObject {
     [&] { QVERIFY(QTest::qWaitForWindowActive(dialog_.get())); }();
     dialog_->EditSearch->setFocus();
     return QApplication::focusWidget();
+  }
+  // Replaces the edit box's text by typing `text` into it, key by key.
+  void TypeKeys(const QString& text) {
+    QWidget* box = FocusOnEditBox();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(QApplication::focusWidget(), text);
   }
   void Type(const QString& text) { dialog_->EditSearch->setEditText(text); }
   void Search(const QString& text) {
@@ -333,9 +495,15 @@ class SearchDialogTest : public QObject {
     }
     return lines;
   }
+  QList<int> RecordsListed() const {
+    QList<int> records;
+    for (const Line& line : Lines()) records << line.record;
+    return records;
+  }
   QStringList History() const {
     QStringList entries;
-    for (int i = 0; i < dialog_->EditSearch->count(); ++i) entries << dialog_->EditSearch->itemText(i);
+    for (int i = 0; i < dialog_->EditSearch->count(); ++i)
+      entries << dialog_->EditSearch->itemText(i);
     return entries;
   }
 

@@ -4,6 +4,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "app/startup.h"
 #include "browse/archive_windows.h"
 #include "message_recorder.h"
 #include "shell/application.h"
@@ -26,7 +27,7 @@ class MenuTest : public QObject {
  private slots:
   void initTestCase() {
     shell::PrepareApplication();
-    windows_ = std::make_unique<shell::WindowSet>(shell::StartupWindows());
+    windows_ = std::make_unique<shell::WindowSet>(app::StartupWindows());
     FormMenu->show();
     QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
   }

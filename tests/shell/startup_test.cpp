@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <stdexcept>
 
+#include "app/startup.h"
 #include "browse/archive_windows.h"
 #include "dbf/errors.h"
 #include "message_recorder.h"
@@ -79,7 +80,7 @@ class StartupTest : public QObject {
   void programWindowsInStartupOrder() {
     MessageRecorder boxes;
     {
-      const shell::WindowSet windows(shell::StartupWindows());
+      const shell::WindowSet windows(app::StartupWindows());
       QCOMPARE(NamesOf(windows.InCreationOrder()),
                (QStringList{"FormMenu", "FormCompany", "FormReviews", "FormDemo", "AboutBox",
                             "FormPatches"}));
@@ -154,7 +155,7 @@ class StartupTest : public QObject {
     QStringList destroyed;
     int exitCode = -1;
     {
-      const shell::WindowSet windows(shell::StartupWindows());
+      const shell::WindowSet windows(app::StartupWindows());
       for (QWidget* w : windows.InCreationOrder()) {
         connect(w, &QObject::destroyed, this,
                 [&destroyed, name = w->objectName()] { destroyed << name; });

@@ -1,14 +1,18 @@
 #!/bin/bash
-# Smoke test of the real program: start quorvel-disc beside its sample
-# archives on a virtual X display, open every archive window and one search
-# dialog, page, search, and end the program through the menu's Exit entry.
-# Fails when the program crashes, hangs (a stray message box blocks it) or a
-# window does not appear.
+# Smoke test of the real program: start quorvel-disc on a virtual X display,
+# open every archive window and one search dialog, page, search, and end the
+# program through the menu's Exit entry. Fails when the program crashes,
+# hangs, reports an error (an archive that cannot be read shows a message
+# box before the menu) or a window does not appear.
 #
-#   smoke_test.sh PROGRAM        (run under xvfb-run; see CMakeLists.txt)
+#   smoke_test.sh PROGRAM [ARGUMENT...]    (run under xvfb-run)
+# The arguments go to the program: the build's program reads the samples
+# beside it; tests/smoke/package_test.sh runs the installed one with and
+# without a folder.
 set -u
 
-program=$1
+program=$(realpath -- "$1")
+shift
 fail() { echo "smoke: $*" >&2; [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null; exit 1; }
 
 # The real display of xvfb-run, whatever the calling environment says.
@@ -20,14 +24,17 @@ trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
 # The current directory is not where the archives are looked for.
 cd "$XDG_CONFIG_HOME"
-"$program" &
+"$program" "$@" &
 pid=$!
 
-# Waits until `count` visible windows have the title, or fails.
+# Waits until `count` visible windows have the title, or fails; fails at
+# once when a message box of the engine stands.
 wait_for_windows() {
   local title=$1 count=$2
   for _ in $(seq 150); do
-    local found
+    local found box
+    box=$(xdotool search --onlyvisible --name '^(Error|Warning)$' 2>/dev/null | head -1)
+    [[ -n $box ]] && fail "a message box '$(xdotool getwindowname "$box")' stands while waiting for '$title'"
     found=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l)
     (( found >= count )) && return 0
     kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for '$title'"
@@ -38,7 +45,10 @@ wait_for_windows() {
 
 wait_for_windows "Quorvel DISC" 1
 menu=$(xdotool search --onlyvisible --name '^Quorvel DISC$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$menu")"  # X, Y of the menu
+eval "$(xdotool getwindowgeometry --shell "$menu")"  # X, Y, WIDTH, HEIGHT of the menu
+# The error report bears the program's title too: the first window must be
+# the menu itself.
+(( WIDTH == 632 && HEIGHT == 449 )) || fail "the first window is ${WIDTH}x${HEIGHT}, not the menu (an error report?)"
 # The archive windows open centred, like the menu, so they lie over it.
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.3; }
 

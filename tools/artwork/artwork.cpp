@@ -6,6 +6,9 @@
 //   icon.xpm        32 x 32, 16 colours: the program icon of the windows
 //   icon.png        the same icon for the desktop entry
 //   icon.ico        the same icon as a Windows icon file
+//   icon-48.png, icon-64.png, icon-128.png, icon-256.png
+//                   the same artwork drawn again at 48, 64, 128 and 256
+//                   pixels for the desktop's icon themes
 // The XPM files are C source: the program compiles them in and reads them
 // without an image reader, which keeps image plug-ins and PNG decoding out
 // of its start-up. The outputs are committed, so the build never runs this
@@ -58,7 +61,6 @@ void DrawShadowText(QPainter& p, const QPoint& at, const QString& text, const QC
 
 // A compact disc seen from above: silver with a dark rim, a hole and a shine.
 void DrawDisc(QPainter& p, const QPoint& centre, int radius) {
-  p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(kGray);
   p.setBrush(kSilver);
   p.drawEllipse(centre, radius, radius);
@@ -155,17 +157,37 @@ QImage AboutLogo() {
   return ToExactIndexed(image);
 }
 
+// The icon's drawing on a 32 x 32 grid; a larger picture scales the grid.
+void DrawIcon(QPainter& p, bool smooth) {
+  p.setPen(kMaroon);
+  p.drawRect(0, 0, 31, 31);
+  p.setRenderHint(QPainter::Antialiasing, smooth);
+  DrawDisc(p, QPoint(13, 13), 11);
+  QFont font = PixelFont(16, true, false);
+  if (smooth) font.setStyleStrategy(QFont::PreferAntialias);
+  p.setFont(font);
+  DrawShadowText(p, QPoint(18, 29), QStringLiteral("Q"), kWhite, kBlack);
+}
+
 QImage Icon() {
   QImage image(32, 32, QImage::Format_RGB32);
   image.fill(kRed);
   QPainter p(&image);
-  p.setPen(kMaroon);
-  p.drawRect(0, 0, 31, 31);
-  DrawDisc(p, QPoint(13, 13), 11);
-  p.setFont(PixelFont(16, true, false));
-  DrawShadowText(p, QPoint(18, 29), QStringLiteral("Q"), kWhite, kBlack);
+  DrawIcon(p, false);
   p.end();
   return ToSixteenColours(image);
+}
+
+// The same icon drawn again at `size` pixels, smoothed, for the desktop's
+// icon themes (menus and software centres want 48 to 256 pixels).
+QImage LargeIcon(int size) {
+  QImage image(size, size, QImage::Format_RGB32);
+  image.fill(kRed);
+  QPainter p(&image);
+  p.scale(size / 32.0, size / 32.0);
+  DrawIcon(p, true);
+  p.end();
+  return image;
 }
 
 void PutLittleEndian(QByteArray& out, quint32 value, int bytes) {
@@ -277,10 +299,13 @@ int main(int argc, char** argv) {
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
   const QImage icon = Icon();
-  const bool ok = WriteFile(dir, "background.xpm", XpmSource(Background(), "background")) &&
-                  WriteFile(dir, "about_logo.xpm", XpmSource(AboutLogo(), "about_logo")) &&
-                  WriteFile(dir, "icon.xpm", XpmSource(icon, "icon")) &&
-                  Save(icon, dir, "icon.png") && WriteFile(dir, "icon.ico", IcoFile(icon));
+  const bool ok =
+      WriteFile(dir, "background.xpm", XpmSource(Background(), "background")) &&
+      WriteFile(dir, "about_logo.xpm", XpmSource(AboutLogo(), "about_logo")) &&
+      WriteFile(dir, "icon.xpm", XpmSource(icon, "icon")) && Save(icon, dir, "icon.png") &&
+      WriteFile(dir, "icon.ico", IcoFile(icon)) && Save(LargeIcon(48), dir, "icon-48.png") &&
+      Save(LargeIcon(64), dir, "icon-64.png") && Save(LargeIcon(128), dir, "icon-128.png") &&
+      Save(LargeIcon(256), dir, "icon-256.png");
   if (!ok) return 1;
   std::printf("artwork written to %s\n", qPrintable(dir.absolutePath()));
   return 0;

@@ -4,6 +4,7 @@
 
 #include "cli_support.h"
 #include "open_table.h"
+#include "output_buffer.h"
 #include "subcommands.h"
 
 namespace quorvel_dbf {
@@ -15,7 +16,8 @@ constexpr const char* kCheckUsage =
     "  FILE: OK (N records)\n"
     "  FILE: <the error, e.g. Incorrect DBF file>\n\n"
     "  --help   show this help\n\n"
-    "Exit status: 0 when every file loads, 2 when any does not.\n";
+    "Exit status: 0 when every file loads, 2 when any does not or when the output\n"
+    "cannot be written.\n";
 
 }  // namespace
 
@@ -23,22 +25,25 @@ int RunCheck(const std::vector<std::string>& args) {
   const CommandLine line = ParseCommandLine(args, {});
   if (!line.error.empty()) return UsageError(line.error, "quorvel-dbf check --help");
   if (line.help) {
-    std::fputs(kCheckUsage, stdout);
-    return kExitOk;
+    OutputBuffer output;
+    output.Text() = kCheckUsage;
+    return output.Finish(kExitOk);
   }
   if (line.operands.empty()) return UsageError("check needs a FILE", "quorvel-dbf check --help");
 
+  OutputBuffer output;
   int status = kExitOk;
   for (const auto& path : line.operands) {
     dbf::TMDBFTable table;
     if (const auto error = OpenArchiveTable(table, path)) {
-      std::printf("%s: %s\n", path.c_str(), error->c_str());
+      output.Printf("%s: %s\n", path.c_str(), error->c_str());
       status = kExitError;
     } else {
-      std::printf("%s: OK (%d records)\n", path.c_str(), table.RecordCount());
+      output.Printf("%s: OK (%d records)\n", path.c_str(), table.RecordCount());
     }
+    if (!output.WriteWhenFull()) break;
   }
-  return status;
+  return output.Finish(status);
 }
 
 }  // namespace quorvel_dbf

@@ -12,10 +12,12 @@ int UsageError(const std::string& problem, const std::string& helpCommand) {
   return kExitError;
 }
 
-void PrintError(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+void PrintError(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
-                             const std::vector<OptionSpec>& options) {
+                             const std::vector<OptionDef>& options) {
   CommandLine line;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -34,15 +36,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
     }
     const std::size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
-    const OptionSpec* spec = nullptr;
+    const OptionDef* option = nullptr;
     for (const auto& o : options) {
-      if (o.name == name) spec = &o;
+      if (o.name == name) option = &o;
     }
-    if (!spec) {
+    if (!option) {
       line.error = "unknown option '" + name + "'";
       return line;
     }
-    if (!spec->takesValue) {
+    if (!option->takesValue) {
       if (equals != std::string::npos) {
         line.error = "option '" + name + "' takes no value";
         return line;
@@ -73,30 +75,6 @@ std::optional<std::string> LoadArchive(dbf::TDBFAccess& access, const std::strin
   } catch (const std::bad_alloc&) {
     return std::string("Out of memory");
   }
-}
-
-std::string JsonQuoted(std::string_view utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (byte < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
-          out += buffer;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-  return out;
 }
 
 }  // namespace quorvel_dbf

@@ -1,6 +1,7 @@
 // What the subcommands of quorvel-dbf share: exit statuses, the command
-// line, error output, loading an archive with the engine's messages, and
-// JSON text.
+// line, error output and loading an archive with the engine's messages.
+// Standard output goes through output_buffer.h, texts through
+// text_encoder.h.
 #pragma once
 
 #include <cstdint>
@@ -28,26 +29,23 @@ void PrintError(const std::string& message);
 // "--name" flags or "--name VALUE" / "--name=VALUE" for those that take a
 // value; "--" ends the options; "-h" is "--help".
 struct CommandLine {
-  std::set<std::string> flags;                      // "--json", ...
+  std::set<std::string> flags;                              // "--json", ...
   std::vector<std::pair<std::string, std::string>> values;  // ("--field", "NAME"), ...
   std::vector<std::string> operands;
   bool help = false;
   std::string error;  // a usage problem; empty when the words were fine
 };
 
-struct OptionSpec {
+struct OptionDef {
   std::string_view name;  // with the dashes: "--json"
   bool takesValue = false;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
-                             const std::vector<OptionSpec>& options);
+                             const std::vector<OptionDef>& options);
 
 // Loads `path` into `access`. Nothing when it loaded; otherwise the text the
 // engine reported ("Incorrect DBF file", "Cannot open file /full/path", ...).
 std::optional<std::string> LoadArchive(dbf::TDBFAccess& access, const std::string& path);
-
-// `utf8` as a JSON string literal, quotes included.
-std::string JsonQuoted(std::string_view utf8);
 
 }  // namespace quorvel_dbf

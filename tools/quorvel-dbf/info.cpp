@@ -5,7 +5,9 @@
 #include "cli_support.h"
 #include "dbf/cp1252.h"
 #include "dbf/dbf_format.h"
+#include "output_buffer.h"
 #include "subcommands.h"
+#include "text_encoder.h"
 
 namespace quorvel_dbf {
 namespace {
@@ -19,7 +21,8 @@ constexpr const char* kInfoUsage =
     "decimals and offset. Names are shown in UTF-8, read as Windows-1252.\n\n"
     "  --json   print one JSON object instead of text\n"
     "  --help   show this help\n\n"
-    "Exit status: 0 on success, 2 when the file cannot be read or is malformed.\n";
+    "Exit status: 0 on success, 2 when the file cannot be read or is malformed, or\n"
+    "when the output cannot be written.\n";
 
 // The number of characters of a UTF-8 text, for lining up columns.
 std::size_t Characters(const std::string& utf8) {
@@ -34,50 +37,55 @@ std::string PaddedTo(std::string text, std::size_t width) {
   return text;
 }
 
-void PrintJson(const dbf::TDBFAccess& access) {
+void PrintJson(const dbf::TDBFAccess& access, std::string& out) {
+  const TextEncoder json(TextFormat::kJson);
   const dbf::TDBFStructure& s = access.Structure();
-  std::string out = "{\"version\":" + std::to_string(access.Header()[dbf::kHeaderVersion]) +
-                    ",\"year\":" + std::to_string(s.Year) + ",\"month\":" + std::to_string(s.Month) +
-                    ",\"day\":" + std::to_string(s.Day) +
-                    ",\"header_records\":" + std::to_string(s.NumRecords) +
-                    ",\"records\":" + std::to_string(s.RecordList->Count()) +
-                    ",\"header_length\":" + std::to_string(s.HeaderLength) +
-                    ",\"record_length\":" + std::to_string(s.RecordLength) + ",\"fields\":[";
+  out += "{\"version\":" + std::to_string(access.Header()[dbf::kHeaderVersion]) +
+         ",\"year\":" + std::to_string(s.Year) + ",\"month\":" + std::to_string(s.Month) +
+         ",\"day\":" + std::to_string(s.Day) +
+         ",\"header_records\":" + std::to_string(s.NumRecords) +
+         ",\"records\":" + std::to_string(s.RecordList->Count()) +
+         ",\"header_length\":" + std::to_string(s.HeaderLength) +
+         ",\"record_length\":" + std::to_string(s.RecordLength) + ",\"fields\":[";
   bool first = true;
   for (const auto& f : *s.FieldList) {
     if (!first) out += ',';
     first = false;
-    out += "{\"name\":" + JsonQuoted(dbf::cp1252::ToUtf8(f.Name)) +
-           ",\"letter\":" + JsonQuoted(std::string(1, dbf::LetterForFieldType(f.FieldType))) +
-           ",\"type\":" + JsonQuoted(dbf::FieldTypeName(f.FieldType)) +
-           ",\"length\":" + std::to_string(f.Length) +
+    out += "{\"name\":";
+    json.Append(out, f.Name);
+    out += ",\"letter\":";
+    json.Append(out, std::string(1, dbf::LetterForFieldType(f.FieldType)));
+    out += ",\"type\":";
+    json.Append(out, dbf::FieldTypeName(f.FieldType));
+    out += ",\"length\":" + std::to_string(f.Length) +
            ",\"decimals\":" + std::to_string(f.Decimals) +
            ",\"offset\":" + std::to_string(f.Offset) + "}";
   }
   out += "]}\n";
-  std::fputs(out.c_str(), stdout);
 }
 
-void PrintText(const std::string& path, const dbf::TDBFAccess& access) {
+void PrintText(const std::string& path, const dbf::TDBFAccess& access, OutputBuffer& output) {
   const dbf::TDBFStructure& s = access.Structure();
   const unsigned version = access.Header()[dbf::kHeaderVersion];
-  std::printf("File:            %s\n", path.c_str());
-  std::printf("Version:         %u (0x%02x)\n", version, version);
-  std::printf("Last update:     year %u, month %u, day %u (as stored)\n", s.Year, s.Month, s.Day);
-  std::printf("Header records:  %d\n", s.NumRecords);
-  std::printf("Records loaded:  %zu\n", s.RecordList->Count());
-  std::printf("Header length:   %u\n", s.HeaderLength);
-  std::printf("Record length:   %u\n", s.RecordLength);
-  std::printf("Fields:          %zu\n", s.FieldList->size());
+  output.Printf("File:            %s\n", path.c_str());
+  output.Printf("Version:         %u (0x%02x)\n", version, version);
+  output.Printf("Last update:     year %u, month %u, day %u (as stored)\n", s.Year, s.Month, s.Day);
+  output.Printf("Header records:  %d\n", s.NumRecords);
+  output.Printf("Records loaded:  %zu\n", s.RecordList->Count());
+  output.Printf("Header length:   %u\n", s.HeaderLength);
+  output.Printf("Record length:   %u\n", s.RecordLength);
+  output.Printf("Fields:          %zu\n", s.FieldList->size());
   if (s.FieldList->empty()) return;
-  std::printf("  %4s  %-10s  %-6s  %-10s  %6s  %8s  %6s\n", "#", "Name", "Letter", "Type", "Length",
-              "Decimals", "Offset");
+  output.Printf("  %4s  %-10s  %-6s  %-10s  %6s  %8s  %6s\n", "#", "Name", "Letter", "Type",
+                "Length", "Decimals", "Offset");
   std::size_t number = 0;
   for (const auto& f : *s.FieldList) {
     const std::string name = PaddedTo(dbf::cp1252::ToUtf8(f.Name), 10);
     const std::string type(dbf::FieldTypeName(f.FieldType));
-    std::printf("  %4zu  %s  %-6c  %-10s  %6u  %8u  %6u\n", ++number, name.c_str(),
-                dbf::LetterForFieldType(f.FieldType), type.c_str(), f.Length, f.Decimals, f.Offset);
+    output.Printf("  %4zu  %s  %-6c  %-10s  %6u  %8u  %6u\n", ++number, name.c_str(),
+                  dbf::LetterForFieldType(f.FieldType), type.c_str(), f.Length, f.Decimals,
+                  f.Offset);
+    output.WriteWhenFull();
   }
 }
 
@@ -87,10 +95,12 @@ int RunInfo(const std::vector<std::string>& args) {
   const CommandLine line = ParseCommandLine(args, {{"--json"}});
   if (!line.error.empty()) return UsageError(line.error, "quorvel-dbf info --help");
   if (line.help) {
-    std::fputs(kInfoUsage, stdout);
-    return kExitOk;
+    OutputBuffer output;
+    output.Text() = kInfoUsage;
+    return output.Finish(kExitOk);
   }
-  if (line.operands.size() != 1) return UsageError("info needs one FILE", "quorvel-dbf info --help");
+  if (line.operands.size() != 1)
+    return UsageError("info needs one FILE", "quorvel-dbf info --help");
 
   const std::string& path = line.operands.front();
   dbf::TDBFAccess access;
@@ -98,12 +108,13 @@ int RunInfo(const std::vector<std::string>& args) {
     PrintError(*error);
     return kExitError;
   }
+  OutputBuffer output;
   if (line.flags.count("--json")) {
-    PrintJson(access);
+    PrintJson(access, output.Text());
   } else {
-    PrintText(path, access);
+    PrintText(path, access, output);
   }
-  return kExitOk;
+  return output.Finish(kExitOk);
 }
 
 }  // namespace quorvel_dbf

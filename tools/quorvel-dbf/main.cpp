@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "output_buffer.h"
 #include "subcommands.h"
 
 namespace quorvel_dbf {
@@ -20,29 +21,34 @@ constexpr Subcommand kSubcommands[] = {
     {"search", RunSearch, "find the records that contain a text, as the browser does"},
 };
 
-void PrintToolUsage(std::FILE* out) {
-  std::fprintf(out,
-               "Usage: quorvel-dbf COMMAND [OPTIONS] FILE...\n"
-               "Inspect dBASE (.dbf) archives as the archive browser reads them.\n\n"
-               "Commands:\n");
+std::string ToolUsage() {
+  std::string usage =
+      "Usage: quorvel-dbf COMMAND [OPTIONS] FILE...\n"
+      "Inspect dBASE (.dbf) archives as the archive browser reads them.\n\n"
+      "Commands:\n";
   for (const auto& s : kSubcommands) {
-    std::fprintf(out, "  %-8.*s%.*s\n", static_cast<int>(s.name.size()), s.name.data(),
-                 static_cast<int>(s.summary.size()), s.summary.data());
+    usage += "  ";
+    usage += s.name;
+    usage.append(s.name.size() < 8 ? 8 - s.name.size() : 0, ' ');
+    usage += s.summary;
+    usage += '\n';
   }
-  std::fprintf(out,
-               "\nRun 'quorvel-dbf COMMAND --help' for a command's options.\n"
-               "Exit status: 0 on success, 2 on any error.\n");
+  usage +=
+      "\nRun 'quorvel-dbf COMMAND --help' for a command's options.\n"
+      "Exit status: 0 on success, 2 on any error.\n";
+  return usage;
 }
 
 int Main(const std::vector<std::string>& words) {
   if (words.empty()) {
-    PrintToolUsage(stderr);
+    std::fputs(ToolUsage().c_str(), stderr);
     return kExitError;
   }
   const std::string& name = words.front();
   if (name == "--help" || name == "-h" || name == "help") {
-    PrintToolUsage(stdout);
-    return kExitOk;
+    OutputBuffer output;
+    output.Text() = ToolUsage();
+    return output.Finish(kExitOk);
   }
   for (const auto& s : kSubcommands) {
     if (s.name == name) return s.run({words.begin() + 1, words.end()});

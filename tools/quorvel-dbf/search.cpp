@@ -18,7 +18,9 @@
 #include "dbf/record_stream.h"
 #include "dbf/search_table.h"
 #include "open_table.h"
+#include "output_buffer.h"
 #include "subcommands.h"
+#include "text_encoder.h"
 
 namespace quorvel_dbf {
 namespace {
@@ -47,8 +49,8 @@ constexpr const char* kSearchUsage =
     "                        output is the same\n"
     "  --help                show this help\n\n"
     "Exit status: 0 when a record was found, 1 when none was, 2 on an error (the\n"
-    "file cannot be opened, a usage error, or a field whose text cannot be made,\n"
-    "such as a stored date that is no date).\n";
+    "file cannot be opened, a usage error, a field whose text cannot be made,\n"
+    "such as a stored date that is no date, or output that cannot be written).\n";
 
 struct Options {
   std::string path;
@@ -62,67 +64,45 @@ struct Options {
 // What a search reports: the first match (find-next), or each match in turn.
 class Report {
  public:
-  explicit Report(const Options& options) : options_(options) {}
+  explicit Report(const Options& options) : options_(options), listing_(TextFormat::kTsv) {}
 
   // Record `number` matched; `listText` is its listed field's text (--all).
   // Returns whether the search goes on.
   bool Found(std::int64_t number, std::string_view listText) {
     ++found_;
     if (!options_.all) {
-      out_ = std::to_string(number) + "\n";
+      output_.Text() = std::to_string(number) + "\n";
       return false;
     }
-    if (!options_.count) {
-      out_ += std::to_string(number);
-      out_ += '\t';
-      AppendEscaped(dbf::cp1252::ToUtf8(listText));
-      out_ += '\n';
-      if (out_.size() >= kFlushAt) Flush();
-    }
-    return true;
+    if (options_.count) return true;
+    std::string& out = output_.Text();
+    out += std::to_string(number);
+    out += '\t';
+    listing_.Append(out, listText);
+    out += '\n';
+    return output_.WriteWhenFull();
   }
 
   // Prints what is left and gives the exit status; `error` (a field whose
   // text could not be made) is printed after the lines found before it.
   int Finish(const std::string& error) {
-    if (options_.all && options_.count && error.empty()) out_ = std::to_string(found_) + "\n";
-    Flush();
+    if (options_.all && options_.count && error.empty()) {
+      output_.Text() = std::to_string(found_) + "\n";
+    }
     if (!error.empty()) {
+      // The lines found before the error come first.
+      const int status = output_.Finish(kExitError);
       PrintError(error);
-      return kExitError;
+      return status;
     }
-    if (!ok_) {
-      PrintError("cannot write the output");
-      return kExitError;
-    }
-    return found_ > 0 ? kExitOk : kExitNotFound;
+    return output_.Finish(found_ > 0 ? kExitOk : kExitNotFound);
   }
 
  private:
-  static constexpr std::size_t kFlushAt = 1 << 20;
-
-  void AppendEscaped(const std::string& text) {
-    for (const char c : text) {
-      switch (c) {
-        case '\t': out_ += "\\t"; break;
-        case '\n': out_ += "\\n"; break;
-        case '\r': out_ += "\\r"; break;
-        case '\\': out_ += "\\\\"; break;
-        default: out_ += c;
-      }
-    }
-  }
-
-  void Flush() {
-    if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), stdout) != out_.size()) ok_ = false;
-    out_.clear();
-    if (std::fflush(stdout) != 0) ok_ = false;
-  }
-
   const Options& options_;
+  const TextEncoder listing_;
+  OutputBuffer output_;
   std::int64_t found_ = 0;
-  std::string out_;
-  bool ok_ = true;
 };
 
 std::string AtRecord(std::int64_t number, const std::string& message) {
@@ -159,10 +139,9 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
         listField = *options.listField;
       }
       if (table.FieldCount() > 0) {
-        dbf::ListMatches(table, options.text, listField,
-                         [&report](std::int32_t number, std::string_view text) {
-                           report.Found(number, text);
-                         });
+        dbf::ListMatches(
+            table, options.text, listField,
+            [&report](std::int32_t number, std::string_view text) { report.Found(number, text); });
       }
     }
   } catch (const dbf::Exception& e) {
@@ -182,7 +161,8 @@ int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
   const dbf::TDBFField* listed = nullptr;
   for (const dbf::TDBFField& field : stream.Fields()) {
     fields.push_back(&field);
-    if (!listed && (options.listField ? dbf::SameFieldName(field.Name, *options.listField) : true)) {
+    if (!listed &&
+        (options.listField ? dbf::SameFieldName(field.Name, *options.listField) : true)) {
       listed = &field;
     }
   }
@@ -211,17 +191,18 @@ int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
     if (!run) break;
     std::size_t at = 0;
     try {
-      going = matcher.ScanRun(*run, stream.RecordLength(), at,
-                              [&](std::size_t index, const dbf::TRecordMatcher::Match& match) {
-                                if (!options.all) return report.Found(first + index, {});
-                                if (options.count || match.field == listed) {
-                                  return report.Found(first + index, *match.text);
-                                }
-                                const std::string_view record =
-                                    run->substr(index * stream.RecordLength(), stream.RecordLength());
-                                dbf::ReadFieldValue(*listed, matcher.Area(record), dateFormat, &listText);
-                                return report.Found(first + index, listText);
-                              });
+      going = matcher.ScanRun(
+          *run, stream.RecordLength(), at,
+          [&](std::size_t index, const dbf::TRecordMatcher::Match& match) {
+            if (!options.all) return report.Found(first + index, {});
+            if (options.count || match.field == listed) {
+              return report.Found(first + index, *match.text);
+            }
+            const std::string_view record =
+                run->substr(index * stream.RecordLength(), stream.RecordLength());
+            dbf::ReadFieldValue(*listed, matcher.Area(record), dateFormat, &listText);
+            return report.Found(first + index, listText);
+          });
     } catch (const dbf::Exception& e) {
       error = AtRecord(first + static_cast<std::int64_t>(at), e.what());
       break;
@@ -234,13 +215,17 @@ int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
 }  // namespace
 
 int RunSearch(const std::vector<std::string>& args) {
-  const CommandLine line =
-      ParseCommandLine(args, {{"--start", true}, {"--all"}, {"--list", true}, {"--count"},
-                              {"--date-format", true}, {"--in-memory"}});
+  const CommandLine line = ParseCommandLine(args, {{"--start", true},
+                                                   {"--all"},
+                                                   {"--list", true},
+                                                   {"--count"},
+                                                   {"--date-format", true},
+                                                   {"--in-memory"}});
   if (!line.error.empty()) return UsageError(line.error, "quorvel-dbf search --help");
   if (line.help) {
-    std::fputs(kSearchUsage, stdout);
-    return kExitOk;
+    OutputBuffer output;
+    output.Text() = kSearchUsage;
+    return output.Finish(kExitOk);
   }
   if (line.operands.size() != 2) {
     return UsageError("search needs a FILE and a TEXT", "quorvel-dbf search --help");
@@ -264,13 +249,15 @@ int RunSearch(const std::vector<std::string>& args) {
       } catch (const std::exception&) {
       }
       if (used != value.size() || start < 0 || start > INT32_MAX) {
-        return UsageError("--start needs a number from 0 to 2147483647", "quorvel-dbf search --help");
+        return UsageError("--start needs a number from 0 to 2147483647",
+                          "quorvel-dbf search --help");
       }
       options.start = static_cast<std::int32_t>(start);
       startGiven = true;
     } else if (name == "--list") {
       const auto encoded = dbf::cp1252::FromUtf8(value);
-      if (!encoded) return UsageError("no field can be named '" + value + "'", "quorvel-dbf search --help");
+      if (!encoded)
+        return UsageError("no field can be named '" + value + "'", "quorvel-dbf search --help");
       options.listField = *encoded;
     } else if (name == "--date-format") {
       // The pattern is UTF-8 on the command line; field texts are Windows-1252.
@@ -282,13 +269,15 @@ int RunSearch(const std::vector<std::string>& args) {
     }
   }
   if (options.all && startGiven) {
-    return UsageError("--start finds one record; --all lists them all", "quorvel-dbf search --help");
+    return UsageError("--start finds one record; --all lists them all",
+                      "quorvel-dbf search --help");
   }
   if (!options.all && (options.count || options.listField)) {
     return UsageError("--count and --list go with --all", "quorvel-dbf search --help");
   }
   const dbf::TDateFormat dateFormat(options.datePattern);
-  return options.inMemory ? SearchInMemory(options, dateFormat) : SearchStreamed(options, dateFormat);
+  return options.inMemory ? SearchInMemory(options, dateFormat)
+                          : SearchStreamed(options, dateFormat);
 }
 
 }  // namespace quorvel_dbf

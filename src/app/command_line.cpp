@@ -1,0 +1,136 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+
+namespace app {
+namespace {
+
+constexpr std::string_view kProgram = "quorvel-disc";
+
+// Qt's own command-line options (QGuiApplication, QApplication and the X11
+// platform), which the application object takes out of the arguments. Those
+// that take a value take the next argument, or the text after '=' for the
+// ones written -option=value; Qt accepts each with one dash or two.
+struct QtOption {
+  std::string_view name;
+  bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"geometry", true},
+    {"qwindowicon", true},
+    {"icon", true},
+    {"qwindowtitle", true},
+    {"title", true},
+    {"session", true},
+    {"display", true},
+    {"name", true},
+    {"visual", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"qmljsdebugger", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"testability", false},
+    {"nograb", false},
+    {"dograb", false},
+    {"sync", false},
+};
+
+const QtOption* FindQtOption(std::string_view name) {
+  for (const QtOption& option : kQtOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+BrowserCommandLine Error(std::string text) {
+  BrowserCommandLine line;
+  line.action = BrowserCommandLine::Action::kError;
+  line.error = std::move(text);
+  return line;
+}
+
+}  // namespace
+
+BrowserCommandLine ParseBrowserCommandLine(const std::vector<std::string>& args) {
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      return {BrowserCommandLine::Action::kHelp, std::nullopt, {}};
+    } else if (arg == "--version" || arg == "-v") {
+      return {BrowserCommandLine::Action::kVersion, std::nullopt, {}};
+    } else {
+      std::string_view name = std::string_view(arg).substr(arg[1] == '-' ? 2 : 1);
+      const std::size_t equals = name.find('=');
+      const bool valueAttached = equals != std::string_view::npos;
+      if (valueAttached) name = name.substr(0, equals);
+      const QtOption* option = FindQtOption(name);
+      if (option == nullptr || (valueAttached && !option->takesValue)) {
+        return Error("unknown option '" + arg + "'");
+      }
+      if (option->takesValue && !valueAttached && ++i == args.size()) {
+        return Error("option '" + arg + "' needs a value");
+      }
+    }
+  }
+  if (operands.size() > 1) return Error("give one folder, not " + std::to_string(operands.size()));
+  BrowserCommandLine line;
+  if (operands.empty()) return line;
+  std::error_code error;
+  if (!std::filesystem::is_directory(operands.front(), error)) {
+    const bool exists = std::filesystem::exists(operands.front(), error);
+    return Error("'" + operands.front() + "' " + (exists ? "is not a folder" : "does not exist"));
+  }
+  line.folder = operands.front();
+  return line;
+}
+
+std::string BrowserUsage() {
+  return "Usage: quorvel-disc [FOLDER]\n"
+         "Browse the archives of the Quorvel cover disc: reviews.dbf, cd_demos.dbf,\n"
+         "patches.dbf and company.dbf (names in any letter case).\n\n"
+         "  FOLDER      read the archives from FOLDER (a mounted disc, a copied folder);\n"
+         "              without it, from the program's own folder, else from the\n"
+         "              installed samples in ../share/quorvel-disc\n"
+         "  --help      show this help\n"
+         "  --version   show the program's version\n\n"
+         "Qt's own options (-style, -platform, -display, ...) are accepted as well.\n";
+}
+
+std::string BrowserVersion() {
+  return std::string(kProgram) + " " QUORVEL_VERSION "\n";
+}
+
+int AnswerWithoutRunning(const BrowserCommandLine& line) {
+  switch (line.action) {
+    case BrowserCommandLine::Action::kHelp:
+      std::fputs(BrowserUsage().c_str(), stdout);
+      return 0;
+    case BrowserCommandLine::Action::kVersion:
+      std::fputs(BrowserVersion().c_str(), stdout);
+      return 0;
+    case BrowserCommandLine::Action::kError:
+    case BrowserCommandLine::Action::kRun:
+      break;
+  }
+  std::fprintf(stderr, "%.*s: %s\n%s", static_cast<int>(kProgram.size()), kProgram.data(),
+               line.error.c_str(), BrowserUsage().c_str());
+  return 2;
+}
+
+}  // namespace app

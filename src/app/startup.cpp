@@ -1,0 +1,45 @@
+#include "app/startup.h"
+
+#include <QApplication>
+
+#include "browse/archive_windows.h"
+#include "shell/about_box.h"
+#include "shell/form_menu.h"
+#include "shell/window_registry.h"
+
+namespace app {
+namespace {
+
+template <typename Window>
+QWidget* Create(Window*& global) {
+  global = new Window;
+  return global;
+}
+
+// Each window's class has a default constructor that builds the window
+// completely and hidden, and a global reference of the window's name that its
+// destructor clears. The archive windows are registered under the names the
+// menu asks for.
+constexpr shell::StartupWindow kStartupWindows[] = {
+    {"FormMenu", [] { return Create(FormMenu); }},
+    {shell::window_name::kFormCompany.data(), [] { return Create(FormCompany); }},
+    {shell::window_name::kFormReviews.data(), [] { return Create(FormReviews); }},
+    {shell::window_name::kFormDemo.data(), [] { return Create(FormDemo); }},
+    {"AboutBox", [] { return Create(AboutBox); }},
+    {shell::window_name::kFormPatches.data(), [] { return Create(FormPatches); }},
+};
+
+}  // namespace
+
+std::span<const shell::StartupWindow> StartupWindows() {
+  return kStartupWindows;
+}
+
+int RunApplication(int argc, char** argv) {
+  QApplication application(argc, argv);
+  shell::PrepareApplication();
+  const shell::WindowSet windows(StartupWindows());
+  return shell::RunEventLoop(windows);
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+// The program's composition: which windows a run has, in which order, and
+// running the whole program. The one place that knows every window.
+#pragma once
+
+#include <span>
+
+#include "shell/application.h"
+
+namespace app {
+
+// The program's windows in start-up order. The menu comes first: every
+// archive window copies its background picture while it is created.
+std::span<const shell::StartupWindow> StartupWindows();
+
+// The whole program: application object, fonts, resources, start-up, loop.
+int RunApplication(int argc, char** argv);
+
+}  // namespace app

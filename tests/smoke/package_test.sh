@@ -1,0 +1,115 @@
+#!/bin/bash
+# The Debian package as a user meets it: build it from a finished build
+# folder, check it with lintian and appstreamcli, unpack it into a temporary
+# root and run the programs from there:
+#   - the browser without an argument, on the samples in share/quorvel-disc;
+#   - the browser on a folder whose archives have upper-case names;
+#   - the browser with a bad argument: status 2, one line and the usage on
+#     standard error, no window;
+#   - quorvel-dbf on the installed samples, its manual page and completion.
+# The browser runs are the smoke test's (smoke_test.sh), under xvfb-run.
+#
+#   package_test.sh BUILD_DIR
+set -u
+
+build=$(realpath -- "$1")
+here=$(dirname "$(realpath -- "$0")")
+fail() { echo "package: $*" >&2; exit 1; }
+step() { echo "package: $*"; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# 1. Build the package, into a folder of its own.
+cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack failed"; }
+debs=("$work"/out/quorvel-disc_*_"$(dpkg --print-architecture)".deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "no single quorvel-disc .deb in $work/out"
+deb=${debs[0]}
+step "built $(basename "$deb")"
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends == *libqt6widgets6* ]] || fail "Depends lacks Qt Widgets: '$depends'"
+
+# 2. lintian: no errors (warnings and notes are shown).
+lintian --fail-on error "$deb" 2> >(grep -v 'running with root privileges' >&2) ||
+  fail "lintian reports errors"
+
+# 3. Unpack as dpkg would install it, and validate the metainfo.
+root=$work/root
+dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml ||
+  fail "appstreamcli validate failed"
+for page in quorvel-disc quorvel-dbf; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [[ -z $warnings ]] || fail "manual page $page: $warnings"
+done
+
+browser=$root/usr/bin/quorvel-disc
+dbftool=$root/usr/bin/quorvel-dbf
+samples=$root/usr/share/quorvel-disc
+archives=(reviews cd_demos patches company)
+
+# 4. quorvel-dbf reads every installed sample.
+for a in "${archives[@]}"; do
+  "$dbftool" check "$samples/$a.dbf" >/dev/null || fail "quorvel-dbf check $a.dbf failed"
+done
+
+# 5. Its completion offers the commands and a command's values (where
+# bash-completion is present).
+if [[ -f /usr/share/bash-completion/bash_completion ]]; then
+  offered=$(bash -c 'source /usr/share/bash-completion/bash_completion
+    source "$1"
+    complete_line() {
+      COMP_LINE=$1 COMP_POINT=${#1}
+      read -ra COMP_WORDS <<<"$COMP_LINE"
+      [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+      COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+      _quorvel_dbf
+      echo "${COMPREPLY[*]}"
+    }
+    complete_line "quorvel-dbf d"
+    complete_line "quorvel-dbf dump --format "
+    complete_line "quorvel-dbf search --c"' \
+    _ "$root/usr/share/bash-completion/completions/quorvel-dbf")
+  [[ $offered == $'dump\ncsv json tsv\n--count' ]] || fail "completion offered '$offered'"
+fi
+
+# 6. The browser: help and version, then the bad arguments. They are answered
+# with no display at all: a program that made its application object would
+# stop with Qt's own error instead.
+run_without_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$browser" "$@"; }
+run_without_display --help >"$work/out.txt" 2>"$work/err.txt" || fail "--help failed"
+grep -q '^Usage: quorvel-disc \[FOLDER\]' "$work/out.txt" || fail "--help printed no usage"
+run_without_display --version >"$work/out.txt" || fail "--version failed"
+grep -qx 'quorvel-disc [0-9.]*' "$work/out.txt" || fail "--version printed '$(cat "$work/out.txt")'"
+refused() {
+  run_without_display "$@" >"$work/out.txt" 2>"$work/err.txt"
+  local status=$?
+  [[ $status -eq 2 ]] || fail "'$*': status $status, not 2"
+  [[ ! -s $work/out.txt ]] || fail "'$*': printed on standard output"
+  head -1 "$work/err.txt" | grep -q '^quorvel-disc: ' || fail "'$*': no error line first"
+  grep -q '^Usage: quorvel-disc' "$work/err.txt" || fail "'$*': no usage on standard error"
+}
+refused "$work/no-such-folder"
+refused "$samples/reviews.dbf"
+refused --no-such-option
+refused "$samples" "$samples"
+step "help, version and bad arguments answered"
+
+# 7. Under Xvfb: the samples from share/, then a folder of upper-case names
+# (nothing beside the program: its bin/ holds no archive).
+# Each run starts its search for a free display at a random number: with
+# the same start, two xvfb-run at once on one machine can pick the same one.
+xvfb() { xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$@"; }
+xvfb "$here/smoke_test.sh" "$browser" || fail "the browser on its installed samples"
+disc=$work/CDROM
+mkdir "$disc"
+for a in "${archives[@]}"; do cp "$samples/$a.dbf" "$disc/${a^^}.DBF"; done
+xvfb "$here/smoke_test.sh" "$browser" "$disc" || fail "the browser on a folder of upper-case names"
+
+# The same bad argument with a display: still status 2.
+xvfb "$browser" "$work/no-such-folder" 2>/dev/null
+status=$?
+[[ $status -eq 2 ]] || fail "a bad argument under Xvfb: status $status, not 2"
+
+step "the installed package works"

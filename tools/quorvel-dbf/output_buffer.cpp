@@ -1,0 +1,66 @@
+#include "output_buffer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "cli_support.h"
+
+namespace quorvel_dbf {
+
+OutputBuffer::OutputBuffer() {
+  text_.reserve(kBlock + 64 * 1024);
+}
+
+void OutputBuffer::Printf(const char* format, ...) {
+  char small[256];
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  if (length >= static_cast<int>(sizeof small)) {
+    const std::size_t at = text_.size();
+    text_.resize(at + static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(text_.data() + at, static_cast<std::size_t>(length) + 1, format, again);
+    text_.resize(at + static_cast<std::size_t>(length));
+  } else if (length > 0) {
+    text_.append(small, static_cast<std::size_t>(length));
+  }
+  va_end(again);
+}
+
+bool OutputBuffer::WriteOut() {
+  // After a failure nothing more is written: a later write that happened to
+  // succeed would leave a hole in the output.
+  for (std::size_t done = 0; error_ == 0 && done < text_.size();) {
+    const ssize_t n = ::write(STDOUT_FILENO, text_.data() + done, text_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      error_ = errno;
+    } else if (n == 0) {
+      error_ = EIO;
+    }
+  }
+  text_.clear();
+  return error_ == 0;
+}
+
+int OutputBuffer::Finish(int status) {
+  const bool wrote = !text_.empty();
+  WriteOut();
+  // A closed standard output is an error only if something was to go there.
+  if (::close(STDOUT_FILENO) != 0 && error_ == 0 && errno != EINTR && (wrote || errno != EBADF)) {
+    error_ = errno;
+  }
+  if (error_ == 0) return status;
+  PrintError(std::string("cannot write the output: ") + std::strerror(error_));
+  return kExitError;
+}
+
+}  // namespace quorvel_dbf

@@ -1,0 +1,41 @@
+// Standard output, gathered into large blocks and written with few system
+// calls. Everything a subcommand prints goes through one of these, so that a
+// failed write is seen wherever it happens, the final flush and close
+// included: the first failure is kept, later writes are skipped, and Finish
+// reports it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quorvel_dbf {
+
+class OutputBuffer {
+ public:
+  OutputBuffer();
+
+  // The text not yet written out; append to it.
+  std::string& Text() { return text_; }
+
+  // Appends printf-style formatted text.
+  void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Writes the text out once a block has gathered. False once the output
+  // has failed: the caller stops producing more.
+  bool WriteWhenFull() { return text_.size() < kBlock ? error_ == 0 : WriteOut(); }
+
+  // Writes out the rest and closes standard output. Returns `status` when
+  // every byte reached it; otherwise prints why on standard error and
+  // returns the error status.
+  int Finish(int status);
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+
+  bool WriteOut();
+
+  std::string text_;
+  int error_ = 0;  // errno of the first failed write; 0 while none failed
+};
+
+}  // namespace quorvel_dbf

@@ -1,0 +1,41 @@
+// The text formats the tool prints field texts in, and the one encoder that
+// writes a Windows-1252 text into any of them: UTF-8, with the format's
+// special characters escaped or quoted. dump, search and info all write
+// through it, so a line feed reads the same in every command's output.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace quorvel_dbf {
+
+enum class TextFormat {
+  kCsv,   // RFC 4180: a field holding , " CR or LF is quoted, its quotes doubled
+  kJson,  // a JSON string: quotes, \" \\ \n \r \t, other controls \u00XX
+  kTsv,   // \t \n \r \\ for a tab, line feed, carriage return, backslash
+};
+
+class TextEncoder {
+ public:
+  explicit TextEncoder(TextFormat format);
+
+  // Appends the Windows-1252 `text` to `out` as one field of the format
+  // (for JSON, a string literal with its quotes).
+  void Append(std::string& out, std::string_view text) const;
+
+  // Between the fields of a line, and after its last one.
+  std::string_view Separator() const { return format_ == TextFormat::kTsv ? "\t" : ","; }
+  std::string_view LineEnd() const { return format_ == TextFormat::kCsv ? "\r\n" : "\n"; }
+
+ private:
+  // The index of the first byte of `p[i..n)` the format must rewrite,
+  // or n.
+  std::size_t NextRewritten(const unsigned char* p, std::size_t i, std::size_t n) const;
+
+  TextFormat format_;
+  std::array<char, 4> chars_{};        // the format's special ASCII characters
+  std::array<bool, 256> rewritten_{};  // those, JSON's controls, every byte above 0x7F
+};
+
+}  // namespace quorvel_dbf
