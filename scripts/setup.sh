@@ -9,6 +9,7 @@ QUORVEL_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-liberation2 xvfb xauth xdotool imagemagick
   dpkg-dev file lintian appstream man-db bash-completion
+  python3-dbfread
 )
 
 quorvel_install_packages() {

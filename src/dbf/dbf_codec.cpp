@@ -114,13 +114,16 @@ std::string EncodeHeaderArea(const DbfHeader& header, const std::vector<FieldDes
   return out;
 }
 
-std::uint64_t RecordCapacity(const DbfHeader& header, std::uint64_t fileSize) {
-  if (header.RecordLength == 0 || header.HeaderLength >= fileSize) return 0;
-  return (fileSize - header.HeaderLength) / header.RecordLength;
+std::uint64_t RecordCapacity(std::uint64_t firstRecord, std::size_t recordLength,
+                             std::uint64_t fileSize) {
+  if (recordLength == 0 || firstRecord >= fileSize) return 0;
+  return (fileSize - firstRecord) / recordLength;
 }
 
 std::int32_t CheckRecordCapacity(const DbfHeader& header, std::uint64_t fileSize) {
-  return RecordCapacity(header, fileSize) > kMaxLoadedRecords ? kOutOfRange : kOk;
+  return RecordCapacity(header.HeaderLength, header.RecordLength, fileSize) > kMaxLoadedRecords
+             ? kOutOfRange
+             : kOk;
 }
 
 std::size_t CountRecords(std::string_view bytes, std::size_t recordLength) {

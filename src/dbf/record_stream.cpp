@@ -50,15 +50,29 @@ std::optional<std::string> RecordStream::Open(const std::string& path) {
     return std::string(e.what());
   }
 
-  header_ = header;
-  recordLength_ = header.RecordLength;
-  position_ = header.HeaderLength;
-  ended_ = recordLength_ == 0 || position_ >= file_->Size();  // no record can follow
+  Begin(header.HeaderLength, header.RecordLength);
   return std::nullopt;
 }
 
+void RecordStream::Start(ReadableFile file, std::uint64_t firstRecord, std::size_t recordLength) {
+  file_.emplace(std::move(file));
+  fields_.clear();
+  Begin(firstRecord, recordLength);
+}
+
+void RecordStream::Begin(std::uint64_t firstRecord, std::size_t recordLength) {
+  recordLength_ = recordLength;
+  firstRecord_ = firstRecord;
+  position_ = firstRecord;
+  block_.clear();
+  used_ = 0;
+  ended_ = recordLength_ == 0 || position_ >= file_->Size();  // no record can follow
+}
+
 std::int64_t RecordStream::Capacity() const {
-  return file_ ? static_cast<std::int64_t>(RecordCapacity(header_, file_->Size())) : 0;
+  return file_
+             ? static_cast<std::int64_t>(RecordCapacity(firstRecord_, recordLength_, file_->Size()))
+             : 0;
 }
 
 bool RecordStream::Fill(std::string& error) {

@@ -24,6 +24,12 @@ class RecordStream {
   // /full/path", "Invalid argument to date encode", ...).
   std::optional<std::string> Open(const std::string& path);
 
+  // Reads the records of `file` from offset `firstRecord` on, `recordLength`
+  // bytes each, under the same end rule, for a reader that checked the
+  // header by rules of its own (the tool's wider reading); Fields() is
+  // then empty.
+  void Start(ReadableFile file, std::uint64_t firstRecord, std::size_t recordLength);
+
   const TDBFFieldList& Fields() const { return fields_; }
   // How many records the file has room for (the records end sooner at an
   // end-of-file byte): for progress.
@@ -41,6 +47,7 @@ class RecordStream {
   std::size_t RecordLength() const { return recordLength_; }
 
  private:
+  void Begin(std::uint64_t firstRecord, std::size_t recordLength);
   bool Fill(std::string& error);
   std::string_view Rest() const {
     return std::string_view(block_.data() + used_, block_.size() - used_);
@@ -48,9 +55,9 @@ class RecordStream {
 
   std::optional<ReadableFile> file_;
   TDBFFieldList fields_;
-  DbfHeader header_;
   std::size_t recordLength_ = 0;
-  std::uint64_t position_ = 0;  // file offset of the block's first byte
+  std::uint64_t firstRecord_ = 0;  // file offset of the first record
+  std::uint64_t position_ = 0;     // file offset of the block's first byte
   std::vector<char> block_;
   std::size_t used_ = 0;  // bytes of the block already handed out
   bool ended_ = false;

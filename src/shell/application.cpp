@@ -17,7 +17,10 @@ namespace {
 
 // Ends the event loop once the main window has closed. The check runs after
 // the close has been handled, so a refused close ends nothing; minimising
-// does not close.
+// does not close. The loop is left with exit(), not quit(): Qt's quit first
+// closes every visible window, so an archive window open at the end would
+// go through a normal close (its placement written as closed, its dialog's
+// before its own) instead of being destroyed while open.
 class MainWindowWatcher : public QObject {
  public:
   explicit MainWindowWatcher(QWidget* mainWindow) : mainWindow_(mainWindow) {
@@ -29,7 +32,7 @@ class MainWindowWatcher : public QObject {
       QMetaObject::invokeMethod(
           this,
           [this] {
-            if (!mainWindow_->isVisible()) QCoreApplication::quit();
+            if (!mainWindow_->isVisible()) QCoreApplication::exit(0);
           },
           Qt::QueuedConnection);
     }

@@ -5,21 +5,23 @@
 // placement store (shell/placement_store.h; the file and what each value
 // means on this desktop: docs/placement.md).
 //
-// How a form carries one (the archive windows and their search dialogs):
+// How a form carries one (browse::TArchiveForm, the base of the four archive
+// windows, does this; the search dialog browse::TFormRicerca likewise):
 //
-//   class TFormReviews : public QWidget {
+//   class TArchiveForm : public QWidget {
 //     ...
 //     shell::TFormPlacement* PlacementInfo;  // a child of the form, so owned by it
 //   };
 //
-//   TFormReviews::TFormReviews() {
+//   TArchiveForm::TArchiveForm(TArchive archive, ...) {
 //     ...                                       // controls, fixed size, texts
 //     PlacementInfo = new shell::TFormPlacement(this);
-//     PlacementInfo->SetIniSection(QStringLiteral("FormReviews"));
+//     PlacementInfo->SetIniSection(             // "FormReviews", "FormDemo", ...
+//         QString::fromLatin1(differences_.placementSection));
 //     PlacementInfo->SetCentredOnScreen(true);  // designed to open centred
 //   }
 //
-//   TFormReviews::~TFormReviews() {
+//   TArchiveForm::~TArchiveForm() {
 //     PlacementInfo->FormDestroying();  // first: the section is written while
 //                                       // the window is whole and still shown
 //     FormDestroy();                    // then the form's own destroy handler,
@@ -29,11 +31,14 @@
 // SetupSearch, before its first show. Beyond that and CloseForm (below), the
 // component works by filtering the form's events.
 //  - Show (hidden -> shown, before the window appears and before the form's
-//    own showEvent): the section is read and applied. A window set to open
-//    centred is centred unless a stored position was applied; once one is,
-//    centring stays off for the rest of the run. Where a window manager
+//    own showEvent): the section is read and applied by the desktop's
+//    placement rule (ui/screen_centre.h: a stored size bounded by the
+//    screen, a frame kept on screen). A window set to open centred is
+//    centred by that rule unless a stored position was applied; once one
+//    is, centring stays off for the rest of the run. Where a window manager
 //    frames the window only once it is on screen, the placement is made
-//    again at the window's first exposure, with the frame then known.
+//    again at the window's first exposure, with the frame then known. The
+//    text form of each stored value is in shell/placement_text.h.
 //  - Close: the component hands the event to the form's own close handler
 //    first; when the handler accepts it and the section was read in this
 //    run, the section is written with "Visible" "0". A window that may be

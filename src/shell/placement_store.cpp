@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <utility>
 
@@ -38,11 +39,37 @@ bool IsValidValueName(const QString& name) {
          !name.startsWith(QLatin1Char('['));
 }
 
-bool IsHeaderLine(const QString& line) {
-  return line.size() >= 2 && line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'));
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A name read from a line (already trimmed) that a write could have made.
+bool IsStoredName(QByteArrayView name) {
+  return !name.isEmpty() && !name.contains('\r');
+}
+
+// Part of the file's bytes without a copy: valid while they are unchanged.
+QByteArray Slice(QByteArrayView part) {
+  return QByteArray::fromRawData(part.data(), part.size());
 }
 
 }  // namespace
+
+// Section and value names are compared without regard to the case of
+// ASCII letters, as registry names are (the program's own names are all
+// ASCII; other bytes are compared as they are).
+bool operator==(const TPlacementFile::Name& a, const TPlacementFile::Name& b) {
+  return std::equal(a.bytes.begin(), a.bytes.end(), b.bytes.begin(), b.bytes.end(),
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+size_t qHash(const TPlacementFile::Name& name, size_t seed) {
+  size_t hash = seed;
+  for (const char c : name.bytes) hash = hash * 31 + static_cast<unsigned char>(AsciiLower(c));
+  // Qt's integer hash mixes the bits: names that differ in one character
+  // must not land in neighbouring buckets.
+  return ::qHash(hash, seed);
+}
 
 EPlacementStoreError FailedToCreateKey(const QString& key) {
   return StoreError(QStringLiteral("Failed to create key %1").arg(key));
@@ -76,7 +103,9 @@ QString TPlacementFile::FilePath(const QString& folder, const QString& key) {
 
 void TPlacementFile::OpenOrCreateKey(const QString& key) {
   path_.clear();
+  sectionIndex_.clear();
   sections_.clear();
+  content_.clear();
   current_ = -1;
   firstUnsavedValue_.clear();
   if (!IsValidKeyName(key) || !QDir().mkpath(folder_)) throw FailedToCreateKey(key);
@@ -92,7 +121,8 @@ void TPlacementFile::OpenOrCreateKey(const QString& key) {
     // file's place is a key that cannot be opened (a pipe would block).
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) throw FailedToCreateKey(key);
-    Parse(file.readAll());
+    content_ = file.readAll();
+    Parse();
   }
   path_ = path;
 }
@@ -106,8 +136,9 @@ bool TPlacementFile::OpenSection(const QString& section, bool create) {
   }
   if (!create) return false;
   // Kept in memory only: a section reaches the file with its first value.
-  sections_.push_back({section, {}});
+  sections_.push_back({section.toUtf8(), {}});
   current_ = static_cast<int>(sections_.size()) - 1;
+  sectionIndex_.insert({sections_.back().name}, sections_.size() - 1);
   return true;
 }
 
@@ -117,19 +148,16 @@ bool TPlacementFile::ValueExists(const QString& name) const {
 
 QString TPlacementFile::ReadText(const QString& name) const {
   const Value* value = FindValue(name);
-  return value != nullptr ? value->text : QString();
+  return value != nullptr ? QString::fromUtf8(value->text) : QString();
 }
 
 void TPlacementFile::WriteText(const QString& name, const QString& text) {
   if (current_ < 0 || !IsValidValueName(name) || !SurvivesLine(text)) throw FailedToSetData(name);
-  std::vector<Value>& values = sections_[static_cast<size_t>(current_)].values;
-  auto it = std::find_if(values.begin(), values.end(), [&](const Value& value) {
-    return value.name.compare(name, Qt::CaseInsensitive) == 0;
-  });
-  if (it != values.end()) {
-    *it = {name, text};
+  Value written{name.toUtf8(), text.toUtf8()};
+  if (Value* value = const_cast<Value*>(FindValue(name))) {
+    *value = std::move(written);
   } else {
-    values.push_back({name, text});
+    sections_[static_cast<size_t>(current_)].values.push_back(std::move(written));
   }
   if (firstUnsavedValue_.isEmpty()) firstUnsavedValue_ = name;
 }
@@ -148,58 +176,75 @@ void TPlacementFile::Close() {
   }
 }
 
-void TPlacementFile::Parse(const QByteArray& content) {
+void TPlacementFile::Parse() {
+  // One pass over the bytes; a value line costs two slices, no copy and no
+  // lookup, so that any content reads in time proportional to its size.
   Section* section = nullptr;
-  for (const QByteArray& rawLine : content.split('\n')) {
-    const QString line = QString::fromUtf8(rawLine).trimmed();
+  const QByteArrayView content(content_);
+  qsizetype lineStart = 0;
+  while (lineStart < content.size()) {
+    qsizetype lineEnd = content.indexOf('\n', lineStart);
+    if (lineEnd < 0) lineEnd = content.size();
+    const QByteArrayView line = content.sliced(lineStart, lineEnd - lineStart).trimmed();
+    lineStart = lineEnd + 1;
     if (line.isEmpty()) continue;
-    if (IsHeaderLine(line)) {
-      const QString name = line.mid(1, line.size() - 2).trimmed();
+    if (line.startsWith('[')) {
+      // Whatever follows a damaged header belongs to no section.
       section = nullptr;
-      if (!IsValidSectionName(name)) continue;  // damage: its values have no home
-      section = FindSection(name);
-      if (section == nullptr) {
-        sections_.push_back({name, {}});
-        section = &sections_.back();
+      if (line.size() < 2 || !line.endsWith(']')) continue;
+      const QByteArrayView name = line.sliced(1, line.size() - 2).trimmed();
+      if (!IsStoredName(name) || name.contains(']')) continue;
+      const Name key{Slice(name)};
+      const auto found = sectionIndex_.constFind(key);
+      if (found != sectionIndex_.constEnd()) {
+        section = &sections_[*found];
+      } else {
+        sectionIndex_.insert(key, sections_.size());
+        section = &sections_.emplace_back(Section{key.bytes, {}});
       }
       continue;
     }
-    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    const qsizetype equals = line.indexOf('=');
     if (section == nullptr || equals <= 0) continue;  // damage
-    const QString name = line.left(equals).trimmed();
-    if (!IsValidValueName(name)) continue;
-    const bool known = std::any_of(
-        section->values.begin(), section->values.end(),
-        [&](const Value& value) { return value.name.compare(name, Qt::CaseInsensitive) == 0; });
-    // A name given twice in one section: the first one counts.
-    if (!known) section->values.push_back({name, line.mid(equals + 1).trimmed()});
+    const QByteArrayView name = line.first(equals).trimmed();
+    if (!IsStoredName(name)) continue;
+    section->values.push_back({Slice(name), Slice(line.sliced(equals + 1).trimmed())});
   }
 }
 
 QByteArray TPlacementFile::Serialize() const {
-  QString text;
+  QByteArray text;
+  text.reserve(content_.size() + 4096);
   for (const Section& section : sections_) {
     if (section.values.empty()) continue;
-    if (!text.isEmpty()) text += QLatin1Char('\n');
-    text += QLatin1Char('[') + section.name + QStringLiteral("]\n");
+    if (!text.isEmpty()) text += '\n';
+    text += '[' + section.name + "]\n";
+    // A name given twice: the first counts, the later ones are dropped.
+    QSet<Name> written;
+    written.reserve(static_cast<qsizetype>(section.values.size()));
     for (const Value& value : section.values) {
-      text += value.name + QLatin1Char('=') + value.text + QLatin1Char('\n');
+      const qsizetype before = written.size();
+      written.insert({value.name});
+      if (written.size() == before) continue;
+      text += value.name;
+      text += '=';
+      text += value.text;
+      text += '\n';
     }
   }
-  return text.toUtf8();
+  return text;
 }
 
 TPlacementFile::Section* TPlacementFile::FindSection(const QString& name) {
-  for (Section& section : sections_) {
-    if (section.name.compare(name, Qt::CaseInsensitive) == 0) return &section;
-  }
-  return nullptr;
+  const auto it = sectionIndex_.constFind({name.toUtf8()});
+  return it != sectionIndex_.constEnd() ? &sections_[*it] : nullptr;
 }
 
 const TPlacementFile::Value* TPlacementFile::FindValue(const QString& name) const {
   if (current_ < 0) return nullptr;
+  const Name wanted{name.toUtf8()};
   for (const Value& value : sections_[static_cast<size_t>(current_)].values) {
-    if (value.name.compare(name, Qt::CaseInsensitive) == 0) return &value;
+    if (Name{value.name} == wanted) return &value;
   }
   return nullptr;
 }

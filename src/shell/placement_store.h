@@ -12,6 +12,7 @@
 // file store of the Linux desktop, TPlacementFile.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <stdexcept>
@@ -81,8 +82,11 @@ QString UserConfigFolder();
 // text exactly as written (no quoting, no escapes). The file is read whole
 // when the key is opened and replaced whole (a temporary file renamed over
 // it) when a session that wrote something closes, so it is never left
-// half-written. Lines that are neither a group header nor name=value are
-// damage: they are skipped when read and dropped at the next write.
+// half-written. Reading and writing take time in proportion to the file's
+// size, whatever it holds. Lines that are neither a group header nor
+// name=value are damage: they are skipped when read and dropped at the next
+// write. A line that begins with '[' but is not a well-formed header ends
+// the section before it, so that the values after it are credited to none.
 class TPlacementFile final : public TPlacementStore {
  public:
   explicit TPlacementFile(QString folder);
@@ -97,26 +101,39 @@ class TPlacementFile final : public TPlacementStore {
   // The file that holds `key` in `folder`.
   static QString FilePath(const QString& folder, const QString& key);
 
+  // A section or value name as the file holds it (UTF-8); two names are one
+  // when they differ only in the case of ASCII letters.
+  struct Name {
+    QByteArray bytes;
+    friend bool operator==(const Name& a, const Name& b);
+    friend size_t qHash(const Name& name, size_t seed);
+  };
+
  private:
+  // Names and texts read from the file are slices of its bytes (no copy);
+  // those written in a session are owned.
   struct Value {
-    QString name;
-    QString text;
+    QByteArray name;
+    QByteArray text;
   };
   struct Section {
-    QString name;
+    QByteArray name;
+    // In file order; for a name given more than once the first counts.
     std::vector<Value> values;
   };
 
-  void Parse(const QByteArray& content);
+  void Parse();
   QByteArray Serialize() const;
   Section* FindSection(const QString& name);
   const Value* FindValue(const QString& name) const;
 
   QString folder_;
-  QString path_;  // empty until a key is open
+  QString path_;        // empty until a key is open
+  QByteArray content_;  // the file as read: the bytes the slices point into
   std::vector<Section> sections_;
-  int current_ = -1;           // index into sections_, -1: no current section
-  QString firstUnsavedValue_;  // first value written in this session; empty: nothing to save
+  QHash<Name, size_t> sectionIndex_;  // index into sections_
+  int current_ = -1;                  // index into sections_, -1: no current section
+  QString firstUnsavedValue_;         // first value written in this session; empty: nothing to save
 };
 
 }  // namespace shell

@@ -1,12 +1,51 @@
-// Centring a top-level window on the screen it is on (or the primary one).
+// Where the program puts its top-level windows on the desktop. One rule,
+// used by the main menu, the About box and the windows that remember their
+// placement (shell/form_placement.h):
+//
+//  - Centred: a window that opens centred has its frame (title bar and
+//    borders included) centred on the whole primary screen, its full
+//    geometry, not the area left by panels and docks. The centre is taken
+//    with the frame: where a window manager frames a window only once it is
+//    on screen, the window is centred again as soon as its frame is known.
+//  - Bounded: a size that comes from outside the program (a stored
+//    placement) is at most the primary screen's available area, frame
+//    included.
+//  - On screen: a frame lying wholly outside the available area of every
+//    screen is moved into the primary screen's available area, as the
+//    system does when it applies a placement.
 #pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 class QWidget;
 
 namespace ui {
 
-// Moves the window so that its frame, as far as the window system has told
-// its size yet, is centred in the screen's available area.
+// The frame around a top-level window's client area: the desktop's own
+// figure while the window has a native window, otherwise what the widget
+// kept from its last time on screen. Zero where the desktop draws no frame
+// or has not drawn it yet.
+QMargins FrameMargins(const QWidget* window);
+
+// Puts the window's frame at `frameTopLeft` around a client area of `client`.
+void PlaceFrame(QWidget* window, QPoint frameTopLeft, QSize client);
+
+// Where a frame of `frameSize` goes when centred on the primary screen.
+QPoint CentredFrameTopLeft(QSize frameSize);
+
+// `frameSize` bounded by the primary screen's available area.
+QSize BoundedToScreen(QSize frameSize);
+
+// `frame`'s top-left corner after the on-screen rule.
+QPoint KeptOnScreen(const QRect& frame);
+
+// Centres the window's normal frame now; a minimised or maximised window
+// stays so. When the desktop has not told the window's frame yet, the
+// window is centred once more when it does (at an exposure of the window
+// before it is next hidden).
 void CentreOnScreen(QWidget* window);
 
 }  // namespace ui

@@ -70,7 +70,7 @@ class ToolTest : public ::testing::Test {
 };
 
 TEST_F(ToolTest, InfoJson) {
-  const ToolRun run = RunTool({"info", "--json", dir_.File("good.dbf")});
+  const ToolRun run = RunTool({"info", "--strict", "--json", dir_.File("good.dbf")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
@@ -87,7 +87,7 @@ TEST_F(ToolTest, InfoJson) {
 }
 
 TEST_F(ToolTest, InfoText) {
-  const ToolRun run = RunTool({"info", dir_.File("good.dbf")});
+  const ToolRun run = RunTool({"info", "--strict", dir_.File("good.dbf")});
   EXPECT_EQ(run.status, 0);
   for (const char* line :
        {"Version:         3 (0x03)\n", "Header records:  2\n", "Records loaded:  3\n",

@@ -19,10 +19,13 @@ DumpRun Tool(const std::string& subcommand, const std::vector<std::string>& args
   return RunProcess(QUORVEL_DBF_TOOL, words);
 }
 
-// Runs dump, and again with --in-memory (through the table, as the browser
-// reads it): the two must print the same.
+// Runs dump --strict (the browser's rules, streamed), and again with
+// --in-memory (through the table, as the browser reads it): the two must
+// print the same.
 DumpRun Dump(const std::vector<std::string>& args) {
-  const DumpRun streamed = Tool("dump", args);
+  std::vector<std::string> strict = {"--strict"};
+  strict.insert(strict.end(), args.begin(), args.end());
+  const DumpRun streamed = Tool("dump", strict);
   std::vector<std::string> held = {"--in-memory"};
   held.insert(held.end(), args.begin(), args.end());
   const DumpRun table = Tool("dump", held);

@@ -100,6 +100,9 @@ class FormPlacementTest : public QObject {
   void normPosWordsAndTheirDefaults_data();
   void normPosWordsAndTheirDefaults();
   void positionOffEveryScreenIsBroughtBack();
+  void storedNumbersOutOfRange_data();
+  void storedNumbersOutOfRange();
+  void veryLargeStoreStillPlacesTheWindow();
   void programEndWritesAnOpenWindowAsVisible();
   void destroyWritesArchiveWindowBeforeItsDialog();
   void closingArchiveWindowRewritesItsHiddenDialog();
@@ -359,6 +362,74 @@ void FormPlacementTest::positionOffEveryScreenIsBroughtBack() {
   ArchiveWindowStandIn window;
   window.show();
   QCOMPARE(window.frameGeometry(), QRect(QPoint(800 - 636, 0), kArchiveFrame));
+}
+
+// Numbers at the integer limits and sizes larger than the screen: the window
+// is placed by the desktop's rule (a stored size bounded by the screen's
+// available area, then a frame wholly off screen brought back), and what it
+// then writes is what it has, never the stored numbers.
+void FormPlacementTest::storedNumbersOutOfRange_data() {
+  QTest::addColumn<bool>("dialog");
+  QTest::addColumn<QByteArray>("values");
+  QTest::addColumn<QRect>("frame");
+  QTest::addColumn<QString>("minMaxPos");  // as written back
+  const QString unchanged = QStringLiteral("-1,-1,-2,-2");
+  QTest::newRow("archive window at the lowest int")
+      << false << QByteArray("NormPos=-2147483648,0") << QRect(QPoint(0, 0), kArchiveFrame)
+      << unchanged;
+  QTest::newRow("archive window at the highest int")
+      << false << QByteArray("NormPos(800x800)=2147483647,2147483647,0,0")
+      << QRect(QPoint(164, 347), kArchiveFrame) << unchanged;
+  QTest::newRow("dialog larger than the screen")
+      << true << QByteArray("NormPos=0,0,30000,30000") << QRect(0, 0, 800, 800) << unchanged;
+  QTest::newRow("dialog larger than the screen, corner kept")
+      << true << QByteArray("NormPos=100,50,32767,32767") << QRect(100, 50, 800, 800) << unchanged;
+  QTest::newRow("dialog spanning the int range")
+      << true << QByteArray("NormPos=-2147483648,-2147483648,2147483647,2147483647")
+      << QRect(0, 0, 800, 800) << unchanged;
+  QTest::newRow("dialog as wide as the int range allows")
+      << true << QByteArray("NormPos=10,20,2147483647,300") << QRect(10, 20, 800, 280) << unchanged;
+  QTest::newRow("minimised position at the int limits")
+      << true << QByteArray("MinMaxPos=-2147483648,2147483647,5,5\nNormPos=10,20,300,400")
+      << QRect(10, 20, 290, 380) << QStringLiteral("-32768,32767,-2,-2");
+}
+
+void FormPlacementTest::storedNumbersOutOfRange() {
+  QFETCH(bool, dialog);
+  QFETCH(QByteArray, values);
+  QFETCH(QRect, frame);
+  QFETCH(QString, minMaxPos);
+  const char* section = dialog ? "SearchReview" : "FormReviews";
+  config_->WriteStore(QByteArray("[") + section + "]\n" + values + "\n");
+  ArchiveWindowStandIn window;
+  window.show();
+  QWidget* shown = dialog ? static_cast<QWidget*>(window.ShowSearchDialog()) : &window;
+  QCOMPARE(shown->frameGeometry(), frame);
+
+  shown->close();
+  const QString written = QStringLiteral("%1,%2,%3,%4")
+                              .arg(frame.left())
+                              .arg(frame.top())
+                              .arg(frame.left() + frame.width())
+                              .arg(frame.top() + frame.height());
+  QCOMPARE(config_->StoredValue(section, "NormPos(800x800)"), written);
+  QCOMPARE(config_->StoredValue(section, "NormPos"), written);
+  QCOMPARE(config_->StoredValue(section, "MinMaxPos"), minMaxPos);
+}
+
+// A store of 10 MB, most of it in the window's own section, is read once at
+// the show, and its value found. (How long the show takes is measured by
+// hand: see docs/placement.md.)
+void FormPlacementTest::veryLargeStoreStillPlacesTheWindow() {
+  QByteArray content("[FormReviews]\n");
+  for (int i = 0; content.size() < 10 * 1024 * 1024; ++i) {
+    content += "NormPos(" + QByteArray::number(i) + "x1)=1,1\n";
+  }
+  content += "NormPos=30,40\n";
+  config_->WriteStore(content);
+  ArchiveWindowStandIn window;
+  window.show();
+  QCOMPARE(window.frameGeometry(), QRect(QPoint(30, 40), kArchiveFrame));
 }
 
 void FormPlacementTest::programEndWritesAnOpenWindowAsVisible() {

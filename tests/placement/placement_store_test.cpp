@@ -41,6 +41,8 @@ class PlacementStoreTest : public QObject {
   void reportsAStoreThatCannotBeCreatedOrWritten();
   void readsADamagedFileAndRewritesItClean_data();
   void readsADamagedFileAndRewritesItClean();
+  void readsAndRewritesAVeryLargeFile_data();
+  void readsAndRewritesAVeryLargeFile();
 };
 
 void PlacementStoreTest::writesOneGroupPerSectionAsPlainText() {
@@ -183,6 +185,14 @@ void PlacementStoreTest::readsADamagedFileAndRewritesItClean_data() {
       << QByteArray("[SearchDemo]\r\nVisible=1\r\n\r\n [ FormReviews ] \r\n NormPos = 1,2,3,4 \r\n")
       << QStringLiteral("1,2,3,4")
       << QByteArray("[SearchDemo]\nVisible=1\n\n[FormReviews]\nNormPos=1,2,3,4\nVisible=0\n");
+  // Values after a damaged header belong to no section, not to the one
+  // before it.
+  QTest::newRow("a header without its closing bracket ends the section")
+      << QByteArray("[FormReviews]\nFlags=0\n[SearchReview\nNormPos=9,9,9,9\n") << QString()
+      << QByteArray("[FormReviews]\nFlags=0\nVisible=0\n");
+  QTest::newRow("text after the closing bracket ends the section")
+      << QByteArray("[FormReviews]\nFlags=0\n[SearchReview] old\nNormPos=9,9,9,9\n") << QString()
+      << QByteArray("[FormReviews]\nFlags=0\nVisible=0\n");
   QTest::newRow("a section given twice is one section")
       << QByteArray(
              "[FormReviews]\nFlags=0\n[SearchDemo]\nVisible=1\n[FormReviews]\nNormPos=1,2,3,4\n")
@@ -206,6 +216,61 @@ void PlacementStoreTest::readsADamagedFileAndRewritesItClean() {
   store.WriteText(QStringLiteral("Visible"), QStringLiteral("0"));
   store.Close();
   QCOMPARE(config.StoreBytes(), rewritten);
+}
+
+// Files of about 10 MB in the shapes that are costly to a reader that
+// compares each name with every earlier one: many values in one section,
+// many sections, one long line. Each reads the right value and is rewritten
+// whole. (The time this takes is measured by hand, not asserted.)
+void PlacementStoreTest::readsAndRewritesAVeryLargeFile_data() {
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QByteArray>("rewrittenEnd");  // how the rewritten file ends
+  constexpr int kTarget = 10 * 1024 * 1024;
+
+  QByteArray manyValues("[FormReviews]\n");
+  for (int i = 0; manyValues.size() < kTarget; ++i)
+    manyValues += "Value" + QByteArray::number(i) + "=1\n";
+  manyValues += "NormPos=1,2,3,4\n";
+  QTest::newRow("many values in one section")
+      << manyValues << QByteArray("NormPos=1,2,3,4\nVisible=0\n");
+
+  QByteArray manySections;
+  for (int i = 0; manySections.size() < kTarget; ++i) {
+    manySections += "[Section" + QByteArray::number(i) + "]\nVisible=1\n";
+  }
+  manySections += "[FormReviews]\nNormPos=1,2,3,4\n";
+  QTest::newRow("many sections") << manySections
+                                 << QByteArray("\n[FormReviews]\nNormPos=1,2,3,4\nVisible=0\n");
+
+  QByteArray longLine("[FormReviews]\nNormPos=1,2,3,4\nLong=");
+  longLine += QByteArray(kTarget, 'x') + "\n";
+  QTest::newRow("one long line") << longLine << QByteArray("xxx\nVisible=0\n");
+
+  QByteArray damage("[FormReviews]\nNormPos=1,2,3,4\n");
+  for (int i = 0; damage.size() < kTarget; ++i)
+    damage += "[damaged" + QByteArray::number(i) + "\n=\n";
+  QTest::newRow("damaged headers") << damage << QByteArray("NormPos=1,2,3,4\nVisible=0\n");
+}
+
+void PlacementStoreTest::readsAndRewritesAVeryLargeFile() {
+  QFETCH(QByteArray, content);
+  QFETCH(QByteArray, rewrittenEnd);
+  ConfigFolder config;
+  config.WriteStore(content);
+
+  TPlacementFile store(config.Path());
+  store.OpenOrCreateKey(kKey);
+  QVERIFY(store.OpenSection(QStringLiteral("FormReviews"), false));
+  QCOMPARE(store.ReadText(QStringLiteral("NormPos")), QStringLiteral("1,2,3,4"));
+  QVERIFY(!store.ValueExists(QStringLiteral("Visible")));
+  store.Close();
+
+  store.OpenOrCreateKey(kKey);
+  QVERIFY(store.OpenSection(QStringLiteral("FormReviews"), true));
+  store.WriteText(QStringLiteral("Visible"), QStringLiteral("0"));
+  store.Close();
+  const QByteArray rewritten = config.StoreBytes();
+  QVERIFY2(rewritten.endsWith(rewrittenEnd), rewritten.right(200).constData());
 }
 
 QTEST_GUILESS_MAIN(PlacementStoreTest)

@@ -1,10 +1,12 @@
-// quorvel-dbf dump [--format csv|json|tsv] [--date-format FMT] FILE: every
-// record's field texts, as the archive browser shows them, in UTF-8.
+// quorvel-dbf dump [--format csv|json|tsv] [--typed] [--deleted all|skip|only]
+// [--date-format FMT] FILE: every record's field texts, as the archive
+// browser shows them, or typed values, in UTF-8.
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "cli_support.h"
 #include "column_names.h"
@@ -15,15 +17,17 @@
 #include "output_buffer.h"
 #include "subcommands.h"
 #include "text_encoder.h"
+#include "wide_records.h"
 
 namespace quorvel_dbf {
 namespace {
 
 constexpr const char* kDumpUsage =
-    "Usage: quorvel-dbf dump [--format csv|json|tsv] [--date-format FMT] [--in-memory] FILE\n"
-    "Open FILE as the archive browser does and print the text of every field of\n"
-    "every record, in record order, records flagged as deleted included. Texts\n"
-    "are read as Windows-1252 and printed in UTF-8.\n\n"
+    "Usage: quorvel-dbf dump [OPTIONS] FILE\n"
+    "Print the text of every field of every record of FILE, in record order, in\n"
+    "UTF-8: the texts the archive browser shows, or with --typed the values.\n"
+    "FILE may be any dBASE III to 7, FoxPro or Visual FoxPro table; memo fields\n"
+    "show their text from the memo file beside it (.dbt or .fpt).\n\n"
     "  --format csv          RFC 4180: a header row of column names, CRLF line ends,\n"
     "                        fields holding , \" CR or LF quoted (the default)\n"
     "  --format json         JSON Lines: one object per record, keys the column\n"
@@ -32,18 +36,30 @@ constexpr const char* kDumpUsage =
     "  --format tsv          a header row, then tab-separated fields; a tab, line\n"
     "                        feed, carriage return or backslash in a text is\n"
     "                        written \\t, \\n, \\r or \\\\\n"
-    "  --date-format FMT     how dates are written: letters d dd m mm mmm mmmm yy\n"
-    "                        yyyy, anything else as it is (default yyyy-mm-dd)\n"
+    "  --typed               JSON Lines (--format json) of the values: numbers as\n"
+    "                        JSON numbers written as stored, currency with its 4\n"
+    "                        decimals, logicals as true/false, dates and\n"
+    "                        date-times in ISO 8601, varbinary as hexadecimal\n"
+    "                        digits, blank and null values and memos that hold no\n"
+    "                        readable text as null\n"
+    "  --deleted all|skip|only\n"
+    "                        every record (the default), those not flagged as\n"
+    "                        deleted, or only those flagged\n"
+    "  --date-format FMT     how dates are written without --typed: letters d dd m\n"
+    "                        mm mmm mmmm yy yyyy, anything else as it is (default\n"
+    "                        yyyy-mm-dd)\n"
+    "%s"
     "  --in-memory           read the whole table into memory first, as the\n"
-    "                        browser does, instead of streaming the file; the\n"
-    "                        output is the same\n"
+    "                        browser does (so --strict), instead of streaming the\n"
+    "                        file; the output is that of --strict\n"
     "  --help                show this help\n\n"
     "The column names are the field names; a field whose name repeats an earlier\n"
     "one (letter case aside) takes the first of the suffixes _2, _3, ... that\n"
     "gives a name no other column has.\n"
-    "A field whose text cannot be made (a stored date that is no date) is reported\n"
-    "on standard error with its record number, and printed empty. On a terminal,\n"
-    "a long dump shows its progress on standard error.\n\n"
+    "A field whose value cannot be read (a stored date that is no date) is\n"
+    "reported on standard error with its record number, and printed empty (null\n"
+    "with --typed). On a terminal, a long dump shows its progress on standard\n"
+    "error.\n\n"
     "Exit status: 0 on success; 2 when the file cannot be opened, on a usage\n"
     "error, when any field could not be printed, or when the output cannot be\n"
     "written.\n";
@@ -86,6 +102,7 @@ class TableRecords {
     for (int i = 0; i < table.FieldCount(); ++i) names_.push_back(table.Fields(i)->FieldName());
   }
   const std::vector<std::string>& Names() const { return names_; }
+  TextSource Source() const { return TextSource::kWindows1252; }
   std::int64_t Total() const { return table_.RecordCount(); }
   bool Next(std::string& /*error*/) {
     started_ ? table_.Next() : table_.First();
@@ -109,6 +126,7 @@ class StreamedRecords {
     for (const dbf::TDBFField& field : stream.Fields()) names_.push_back(field.Name);
   }
   const std::vector<std::string>& Names() const { return names_; }
+  TextSource Source() const { return TextSource::kWindows1252; }
   std::int64_t Total() const { return stream_.Capacity(); }
   bool Next(std::string& error) {
     const auto record = stream_.Next(error);
@@ -127,10 +145,32 @@ class StreamedRecords {
   std::string_view record_;
 };
 
-// Prints every record of `records`; returns the exit status.
+void AppendJson(const TextEncoder& json, const JsonValue& value, std::string& out) {
+  switch (value.kind) {
+    case JsonValue::kNull:
+      out += "null";
+      return;
+    case JsonValue::kLiteral:
+      out += value.text;
+      return;
+    case JsonValue::kString:
+      json.Append(out, value.text);
+      return;
+  }
+}
+
+std::optional<DeletedRecords> ParseDeleted(const std::string& name) {
+  if (name == "all") return DeletedRecords::kAll;
+  if (name == "skip") return DeletedRecords::kSkip;
+  if (name == "only") return DeletedRecords::kOnly;
+  return std::nullopt;
+}
+
+// Prints every record of `records`, their typed values when `typed` (JSON
+// only, wide records only); returns the exit status.
 template <typename Records>
-int DumpRecords(Records& records, TextFormat format) {
-  const TextEncoder encoder(format);
+int DumpRecords(Records& records, TextFormat format, bool typed = false) {
+  const TextEncoder encoder(format, records.Source());
   const std::vector<std::string> columns = UniqueColumnNames(records.Names());
   const int fieldCount = static_cast<int>(columns.size());
   const bool json = format == TextFormat::kJson;
@@ -157,9 +197,11 @@ int DumpRecords(Records& records, TextFormat format) {
   int status = kExitOk;
   Progress progress(records.Total());
   std::string text, readError;
+  JsonValue value;
   std::int64_t record = 0;
   while (records.Next(readError)) {
     ++record;
+    if constexpr (std::is_same_v<Records, WideRecords>) record = records.RecordNumber();
     if (json) out += '{';
     for (int i = 0; i < fieldCount; ++i) {
       if (json) {
@@ -169,14 +211,26 @@ int DumpRecords(Records& records, TextFormat format) {
         out += encoder.Separator();
       }
       try {
+        if constexpr (std::is_same_v<Records, WideRecords>) {
+          if (typed) {
+            records.Typed(i, value);
+            AppendJson(encoder, value, out);
+            continue;
+          }
+        }
         records.Text(i, text);
       } catch (const dbf::Exception& e) {
         progress.Clear();
+        const std::string& name = records.Names()[static_cast<std::size_t>(i)];
         PrintError("record " + std::to_string(record) + ", field " +
-                   dbf::cp1252::ToUtf8(records.Names()[static_cast<std::size_t>(i)]) + ": " +
-                   e.what());
+                   (records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name)) +
+                   ": " + e.what());
         text.clear();
         status = kExitError;
+        if (typed) {
+          out += "null";
+          continue;
+        }
       }
       encoder.Append(out, text);
     }
@@ -195,19 +249,29 @@ int DumpRecords(Records& records, TextFormat format) {
 }  // namespace
 
 int RunDump(const std::vector<std::string>& args) {
-  const CommandLine line =
-      ParseCommandLine(args, {{"--format", true}, {"--date-format", true}, {"--in-memory"}});
+  std::vector<OptionDef> defs = {{"--format", true},
+                                 {"--date-format", true},
+                                 {"--in-memory"},
+                                 {"--typed"},
+                                 {"--deleted", true}};
+  defs.insert(defs.end(), ReadOptionDefs().begin(), ReadOptionDefs().end());
+  const CommandLine line = ParseCommandLine(args, defs);
   if (!line.error.empty()) return UsageError(line.error, "quorvel-dbf dump --help");
   if (line.help) {
     OutputBuffer output;
-    output.Text() = kDumpUsage;
+    output.Printf(kDumpUsage, kReadOptionsHelp);
     return output.Finish(kExitOk);
   }
   if (line.operands.size() != 1) {
     return UsageError("dump needs exactly one FILE", "quorvel-dbf dump --help");
   }
-  TextFormat format = TextFormat::kCsv;
+  ReadOptions read;
+  if (const auto problem = ParseReadOptions(line, read)) {
+    return UsageError(*problem, "quorvel-dbf dump --help");
+  }
+  std::optional<TextFormat> format;
   std::string datePattern = "yyyy-mm-dd";
+  DeletedRecords deleted = DeletedRecords::kAll;
   for (const auto& [name, value] : line.values) {
     if (name == "--format") {
       const auto parsed = ParseFormat(value);
@@ -216,7 +280,14 @@ int RunDump(const std::vector<std::string>& args) {
                           "quorvel-dbf dump --help");
       }
       format = *parsed;
-    } else {
+    } else if (name == "--deleted") {
+      const auto parsed = ParseDeleted(value);
+      if (!parsed) {
+        return UsageError("unknown --deleted '" + value + "' (all, skip or only)",
+                          "quorvel-dbf dump --help");
+      }
+      deleted = *parsed;
+    } else if (name == "--date-format") {
       // The pattern is UTF-8 on the command line; field texts are Windows-1252.
       const auto encoded = dbf::cp1252::FromUtf8(value);
       if (!encoded || value.empty()) {
@@ -225,10 +296,34 @@ int RunDump(const std::vector<std::string>& args) {
       datePattern = *encoded;
     }
   }
+  const bool typed = line.flags.count("--typed") > 0;
+  const bool inMemory = line.flags.count("--in-memory") > 0;
+  if (typed && format.value_or(TextFormat::kJson) != TextFormat::kJson) {
+    return UsageError("--typed goes with --format json", "quorvel-dbf dump --help");
+  }
+  if (inMemory && (read.encoding || read.noMemo)) {
+    return UsageError("--in-memory reads as the browser does, without --encoding or --no-memo",
+                      "quorvel-dbf dump --help");
+  }
+  read.strict = read.strict || inMemory;  // the browser's table is the browser's reading
+  if (read.strict && (typed || deleted != DeletedRecords::kAll)) {
+    return UsageError("--strict reads as the browser does, without --typed or --deleted",
+                      "quorvel-dbf dump --help");
+  }
 
   const dbf::TDateFormat dateFormat(datePattern);
   const std::string& path = line.operands.front();
-  if (line.flags.count("--in-memory")) {
+  if (!read.strict) {
+    WideRecords records;
+    if (const auto error = records.Open(path, read, dateFormat)) {
+      PrintError(*error);
+      return kExitError;
+    }
+    records.SetDeleted(deleted);
+    return DumpRecords(records, format.value_or(typed ? TextFormat::kJson : TextFormat::kCsv),
+                       typed);
+  }
+  if (inMemory) {
     dbf::TMDBFTable table;
     table.SetDateFormat(dateFormat);
     if (const auto error = OpenArchiveTable(table, path)) {
@@ -236,7 +331,7 @@ int RunDump(const std::vector<std::string>& args) {
       return kExitError;
     }
     TableRecords records(table);
-    return DumpRecords(records, format);
+    return DumpRecords(records, format.value_or(TextFormat::kCsv));
   }
   dbf::RecordStream stream;
   if (const auto error = stream.Open(path)) {
@@ -244,7 +339,7 @@ int RunDump(const std::vector<std::string>& args) {
     return kExitError;
   }
   StreamedRecords records(stream, dateFormat);
-  return DumpRecords(records, format);
+  return DumpRecords(records, format.value_or(TextFormat::kCsv));
 }
 
 }  // namespace quorvel_dbf

@@ -24,7 +24,9 @@ constexpr Subcommand kSubcommands[] = {
 std::string ToolUsage() {
   std::string usage =
       "Usage: quorvel-dbf COMMAND [OPTIONS] FILE...\n"
-      "Inspect dBASE (.dbf) archives as the archive browser reads them.\n\n"
+      "Inspect dBASE (.dbf) files: dBASE III to 7, FoxPro and Visual FoxPro tables\n"
+      "with their memo files, or with --strict exactly as the archive browser\n"
+      "reads its archives (check always does).\n\n"
       "Commands:\n";
   for (const auto& s : kSubcommands) {
     usage += "  ";

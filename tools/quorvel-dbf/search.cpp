@@ -21,6 +21,7 @@
 #include "output_buffer.h"
 #include "subcommands.h"
 #include "text_encoder.h"
+#include "wide_records.h"
 
 namespace quorvel_dbf {
 namespace {
@@ -30,10 +31,11 @@ constexpr int kExitNotFound = 1;
 constexpr const char* kSearchUsage =
     "Usage: quorvel-dbf search [OPTIONS] FILE TEXT\n"
     "Find the records of FILE that contain TEXT, as the archive browser's search\n"
-    "finds them: TEXT inside the text of one of a record's fields, the letters A-Z\n"
-    "compared without regard to case and every other character exactly. TEXT is\n"
-    "UTF-8; a character the archives' code page (Windows-1252) cannot hold is in\n"
-    "no record. Put -- before a TEXT that begins with '-'.\n\n"
+    "finds them: TEXT inside the text of one of a record's fields (the texts dump\n"
+    "prints), the letters A-Z compared without regard to case and every other\n"
+    "character exactly. TEXT is UTF-8; for a Windows-1252 table (the archives'\n"
+    "code page), a character that code page cannot hold is in no record. Put --\n"
+    "before a TEXT that begins with '-'.\n\n"
     "  (no option)           print the number of the first matching record\n"
     "  --start N             ... after the first N records (what the browser's\n"
     "                        Search Again does after finding record N)\n"
@@ -44,9 +46,10 @@ constexpr const char* kSearchUsage =
     "  --count               with --all, print only the number of matching records\n"
     "  --date-format FMT     how dates read, and so match: letters d dd m mm mmm\n"
     "                        mmmm yy yyyy, anything else as it is (default yyyy-mm-dd)\n"
+    "%s"
     "  --in-memory           read the whole table into memory first, as the\n"
-    "                        browser does, instead of streaming the file; the\n"
-    "                        output is the same\n"
+    "                        browser does (so --strict), instead of streaming the\n"
+    "                        file; the output is that of --strict\n"
     "  --help                show this help\n\n"
     "Exit status: 0 when a record was found, 1 when none was, 2 on an error (the\n"
     "file cannot be opened, a usage error, a field whose text cannot be made,\n"
@@ -54,7 +57,8 @@ constexpr const char* kSearchUsage =
 
 struct Options {
   std::string path;
-  std::string text;  // Windows-1252; empty when TEXT can be in no record
+  std::string typed;  // TEXT as given (UTF-8)
+  std::string text;   // Windows-1252; empty when TEXT can be in no record
   std::int32_t start = 0;
   bool all = false, count = false, inMemory = false;
   std::optional<std::string> listField;  // Windows-1252
@@ -64,7 +68,8 @@ struct Options {
 // What a search reports: the first match (find-next), or each match in turn.
 class Report {
  public:
-  explicit Report(const Options& options) : options_(options), listing_(TextFormat::kTsv) {}
+  explicit Report(const Options& options, TextSource source = TextSource::kWindows1252)
+      : options_(options), listing_(TextFormat::kTsv, source) {}
 
   // Record `number` matched; `listText` is its listed field's text (--all).
   // Returns whether the search goes on.
@@ -150,16 +155,13 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
   return report.Finish(error);
 }
 
-// The file read front to back a block at a time; only one block is held.
-int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
-  dbf::RecordStream stream;
-  if (const auto error = stream.Open(options.path)) {
-    PrintError(*error);
-    return kExitError;
-  }
+// The records of `stream`, read front to back a block at a time (only one
+// block is held), their fields' texts as `streamFields` give them.
+int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
+               dbf::RecordStream& stream, const dbf::TDBFFieldList& streamFields) {
   std::vector<const dbf::TDBFField*> fields;
   const dbf::TDBFField* listed = nullptr;
-  for (const dbf::TDBFField& field : stream.Fields()) {
+  for (const dbf::TDBFField& field : streamFields) {
     fields.push_back(&field);
     if (!listed &&
         (options.listField ? dbf::SameFieldName(field.Name, *options.listField) : true)) {
@@ -171,7 +173,7 @@ int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
     return kExitError;
   }
 
-  dbf::TRecordMatcher matcher(fields, dbf::RecordSizeOf(stream.Fields()), dateFormat, options.text);
+  dbf::TRecordMatcher matcher(fields, dbf::RecordSizeOf(streamFields), dateFormat, options.text);
   Report report(options);
   std::string error, readError, listText;
   std::int64_t first = 1;  // the number of the run's first record
@@ -212,19 +214,78 @@ int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
   return report.Finish(error.empty() ? readError : error);
 }
 
+// The file as the browser reads it, streamed.
+int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
+  dbf::RecordStream stream;
+  if (const auto error = stream.Open(options.path)) {
+    PrintError(*error);
+    return kExitError;
+  }
+  return ScanStream(options, dateFormat, stream, stream.Fields());
+}
+
+// The file by the wider rules: the fast scan when every field reads as the
+// browser reads it, otherwise each record's texts (dump's) one by one.
+int SearchWide(const Options& options, const ReadOptions& read,
+               const dbf::TDateFormat& dateFormat) {
+  WideRecords records;
+  if (const auto error = records.Open(options.path, read, dateFormat)) {
+    PrintError(*error);
+    return kExitError;
+  }
+  if (const auto fields = records.BrowserFields()) {
+    return ScanStream(options, dateFormat, records.Stream(), *fields);
+  }
+  const bool utf8 = records.Source() == TextSource::kUtf8;
+  const dbf::TFoldedFinder finder(utf8 ? options.typed : options.text);
+  int listed = records.Names().empty() ? -1 : 0;
+  if (options.listField) {
+    listed = -1;
+    for (std::size_t i = 0; i < records.Names().size() && listed < 0; ++i) {
+      const std::string name =
+          utf8 ? dbf::cp1252::FromUtf8(records.Names()[i]).value_or("") : records.Names()[i];
+      if (dbf::SameFieldName(name, *options.listField)) listed = static_cast<int>(i);
+    }
+    if (options.all && listed < 0) {
+      PrintError(NoSuchField(options));
+      return kExitError;
+    }
+  }
+  Report report(options, records.Source());
+  std::string error, readError, text, listText;
+  const int fieldCount = static_cast<int>(records.Names().size());
+  bool going = true;
+  while (going && records.Next(readError)) {
+    const std::int64_t number = records.RecordNumber();
+    if (!options.all && number <= options.start) continue;
+    try {
+      for (int i = 0; i < fieldCount; ++i) {
+        records.Text(i, text);
+        if (finder.Find(text) == dbf::TFoldedFinder::npos) continue;
+        if (options.all && !options.count && listed != i) records.Text(listed, listText);
+        going = report.Found(number, listed == i ? text : listText);
+        break;
+      }
+    } catch (const dbf::Exception& e) {
+      error = AtRecord(number, e.what());
+      break;
+    }
+  }
+  return report.Finish(error.empty() ? readError : error);
+}
+
 }  // namespace
 
 int RunSearch(const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args, {{"--start", true},
-                                                   {"--all"},
-                                                   {"--list", true},
-                                                   {"--count"},
-                                                   {"--date-format", true},
-                                                   {"--in-memory"}});
+  std::vector<OptionDef> defs = {{"--start", true},       {"--all"},
+                                 {"--list", true},        {"--count"},
+                                 {"--date-format", true}, {"--in-memory"}};
+  defs.insert(defs.end(), ReadOptionDefs().begin(), ReadOptionDefs().end());
+  const CommandLine line = ParseCommandLine(args, defs);
   if (!line.error.empty()) return UsageError(line.error, "quorvel-dbf search --help");
   if (line.help) {
     OutputBuffer output;
-    output.Text() = kSearchUsage;
+    output.Printf(kSearchUsage, kReadOptionsHelp);
     return output.Finish(kExitOk);
   }
   if (line.operands.size() != 2) {
@@ -232,6 +293,11 @@ int RunSearch(const std::vector<std::string>& args) {
   }
   Options options;
   options.path = line.operands[0];
+  options.typed = line.operands[1];
+  ReadOptions read;
+  if (const auto problem = ParseReadOptions(line, read)) {
+    return UsageError(*problem, "quorvel-dbf search --help");
+  }
   // A text the code page cannot hold is in no record: searched as the empty
   // text, which matches nothing but still reads every field (so a field that
   // cannot be read is still reported).
@@ -275,9 +341,13 @@ int RunSearch(const std::vector<std::string>& args) {
   if (!options.all && (options.count || options.listField)) {
     return UsageError("--count and --list go with --all", "quorvel-dbf search --help");
   }
+  if (options.inMemory && (read.encoding || read.noMemo)) {
+    return UsageError("--in-memory reads as the browser does, without --encoding or --no-memo",
+                      "quorvel-dbf search --help");
+  }
   const dbf::TDateFormat dateFormat(options.datePattern);
-  return options.inMemory ? SearchInMemory(options, dateFormat)
-                          : SearchStreamed(options, dateFormat);
+  if (options.inMemory) return SearchInMemory(options, dateFormat);
+  return read.strict ? SearchStreamed(options, dateFormat) : SearchWide(options, read, dateFormat);
 }
 
 }  // namespace quorvel_dbf

@@ -59,7 +59,7 @@ void AppendJsonControl(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-TextEncoder::TextEncoder(TextFormat format) : format_(format) {
+TextEncoder::TextEncoder(TextFormat format, TextSource source) : format_(format), source_(source) {
   const std::string_view chars = RewrittenChars(format);
   for (int b = 0x80; b < 256; ++b) rewritten_[b] = true;
   if (format == TextFormat::kJson) {
@@ -106,7 +106,9 @@ void TextEncoder::Append(std::string& out, std::string_view text) const {
     if (run == n) break;
     const unsigned char byte = p[run];
     i = run + 1;
-    if (byte >= 0x80) {
+    if (byte >= 0x80 && source_ == TextSource::kUtf8) {
+      out += static_cast<char>(byte);
+    } else if (byte >= 0x80) {
       out.append(kUtf8.bytes[byte].data(), kUtf8.length[byte]);
     } else if (format_ == TextFormat::kCsv) {
       // A CSV field holding one of these is quoted, its quotes doubled.

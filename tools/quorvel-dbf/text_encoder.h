@@ -16,12 +16,16 @@ enum class TextFormat {
   kTsv,   // \t \n \r \\ for a tab, line feed, carriage return, backslash
 };
 
+// The encoding of the texts given to an encoder: the archives' Windows-1252
+// bytes, or UTF-8 (texts of other code pages, already decoded).
+enum class TextSource { kWindows1252, kUtf8 };
+
 class TextEncoder {
  public:
-  explicit TextEncoder(TextFormat format);
+  explicit TextEncoder(TextFormat format, TextSource source = TextSource::kWindows1252);
 
-  // Appends the Windows-1252 `text` to `out` as one field of the format
-  // (for JSON, a string literal with its quotes).
+  // Appends `text` to `out` as one field of the format (for JSON, a string
+  // literal with its quotes).
   void Append(std::string& out, std::string_view text) const;
 
   // Between the fields of a line, and after its last one.
@@ -34,6 +38,7 @@ class TextEncoder {
   std::size_t NextRewritten(const unsigned char* p, std::size_t i, std::size_t n) const;
 
   TextFormat format_;
+  TextSource source_;
   std::array<char, 4> chars_{};        // the format's special ASCII characters
   std::array<bool, 256> rewritten_{};  // those, JSON's controls, every byte above 0x7F
 };

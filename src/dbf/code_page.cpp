@@ -1,0 +1,218 @@
+#include "dbf/code_page.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "dbf/cp1252.h"
+
+namespace dbf {
+namespace {
+
+const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
+
+// The usual table of language-driver ids (dBASE, FoxPro and Visual FoxPro
+// share it). Ids whose code page iconv does not have (Kamenicky, Mazovia,
+// Greek Macintosh) are left out, so such files fall back like unmarked ones.
+constexpr LanguageDriver kLanguageDrivers[] = {
+    {0x01, "CP437", "U.S. MS-DOS"},
+    {0x02, "CP850", "International MS-DOS"},
+    {0x03, "CP1252", "Windows ANSI"},
+    {0x04, "MACINTOSH", "Standard Macintosh"},
+    {0x08, "CP865", "Danish OEM"},
+    {0x09, "CP437", "Dutch OEM"},
+    {0x0A, "CP850", "Dutch OEM (secondary)"},
+    {0x0B, "CP437", "Finnish OEM"},
+    {0x0D, "CP437", "French OEM"},
+    {0x0E, "CP850", "French OEM (secondary)"},
+    {0x0F, "CP437", "German OEM"},
+    {0x10, "CP850", "German OEM (secondary)"},
+    {0x11, "CP437", "Italian OEM"},
+    {0x12, "CP850", "Italian OEM (secondary)"},
+    {0x13, "CP932", "Japanese Shift-JIS"},
+    {0x14, "CP850", "Spanish OEM (secondary)"},
+    {0x15, "CP437", "Swedish OEM"},
+    {0x16, "CP850", "Swedish OEM (secondary)"},
+    {0x17, "CP865", "Norwegian OEM"},
+    {0x18, "CP437", "Spanish OEM"},
+    {0x19, "CP437", "English OEM (Britain)"},
+    {0x1A, "CP850", "English OEM (Britain) (secondary)"},
+    {0x1B, "CP437", "English OEM (U.S.)"},
+    {0x1C, "CP863", "French OEM (Canada)"},
+    {0x1D, "CP850", "French OEM (secondary)"},
+    {0x1F, "CP852", "Czech OEM"},
+    {0x22, "CP852", "Hungarian OEM"},
+    {0x23, "CP852", "Polish OEM"},
+    {0x24, "CP860", "Portuguese OEM"},
+    {0x25, "CP850", "Portuguese OEM (secondary)"},
+    {0x26, "CP866", "Russian OEM"},
+    {0x37, "CP850", "English OEM (U.S.) (secondary)"},
+    {0x40, "CP852", "Romanian OEM"},
+    {0x4D, "CP936", "Chinese GBK (PRC)"},
+    {0x4E, "CP949", "Korean (ANSI/OEM)"},
+    {0x4F, "CP950", "Chinese Big 5 (Taiwan)"},
+    {0x50, "CP874", "Thai (ANSI/OEM)"},
+    {0x57, "CP1252", "ANSI"},
+    {0x58, "CP1252", "Western European ANSI"},
+    {0x59, "CP1252", "Spanish ANSI"},
+    {0x64, "CP852", "Eastern European MS-DOS"},
+    {0x65, "CP866", "Russian MS-DOS"},
+    {0x66, "CP865", "Nordic MS-DOS"},
+    {0x67, "CP861", "Icelandic MS-DOS"},
+    {0x6A, "CP737", "Greek MS-DOS (437G)"},
+    {0x6B, "CP857", "Turkish MS-DOS"},
+    {0x78, "CP950", "Traditional Chinese Windows"},
+    {0x79, "CP949", "Korean Windows"},
+    {0x7A, "CP936", "Chinese Simplified Windows"},
+    {0x7B, "CP932", "Japanese Windows"},
+    {0x7C, "CP874", "Thai Windows"},
+    {0x7D, "CP1255", "Hebrew Windows"},
+    {0x7E, "CP1256", "Arabic Windows"},
+    {0x96, "MAC-CYRILLIC", "Russian Macintosh"},
+    {0x97, "MAC-CENTRALEUROPE", "Macintosh EE"},
+    {0xC8, "CP1250", "Eastern European Windows"},
+    {0xC9, "CP1251", "Russian Windows"},
+    {0xCA, "CP1254", "Turkish Windows"},
+    {0xCB, "CP1253", "Greek Windows"},
+};
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+void AppendReplacement(std::string& out) {
+  out += "\xEF\xBF\xBD";
+}  // U+FFFD
+
+}  // namespace
+
+std::optional<LanguageDriver> LanguageDriverById(std::uint8_t id) {
+  const auto it = std::find_if(std::begin(kLanguageDrivers), std::end(kLanguageDrivers),
+                               [id](const LanguageDriver& d) { return d.id == id; });
+  if (it == std::end(kLanguageDrivers)) return std::nullopt;
+  return *it;
+}
+
+std::optional<std::string> CodePageFromCpgText(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  std::string name = Upper(text);
+  if (name.rfind("ANSI ", 0) == 0) name = name.substr(5);  // "ANSI 1252"
+  if (!name.empty() &&
+      std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+    // The ESRI numbers: 8859x for ISO-8859-x, a bare number for a code page.
+    if (name.rfind("8859", 0) == 0 && name.size() > 4) return "ISO-8859-" + name.substr(4);
+    return "CP" + name;
+  }
+  return name;
+}
+
+bool IsWindows1252Name(std::string_view name) {
+  std::string n = Upper(name);
+  std::erase_if(n, [](char c) { return c == '-' || c == '_' || c == ' '; });
+  return n == "CP1252" || n == "WINDOWS1252";
+}
+
+namespace {
+
+// The ".cpg" file beside a table, its stem and extension matched without
+// regard to case.
+std::optional<std::filesystem::path> FindCpgFile(const std::string& tablePath) {
+  namespace fs = std::filesystem;
+  const fs::path table(tablePath);
+  const fs::path folder = table.has_parent_path() ? table.parent_path() : fs::path(".");
+  const std::string stem = Upper(table.stem().string());
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (Upper(p.stem().string()) == stem && Upper(p.extension().string()) == ".CPG") return p;
+  }
+  return std::nullopt;
+}
+
+bool IconvKnows(const std::string& name) {
+  return TextDecoder::Create(name).has_value();
+}
+
+}  // namespace
+
+CodePageChoice ChooseCodePage(std::uint8_t languageDriver, const std::string& tablePath) {
+  char id[8];
+  std::snprintf(id, sizeof id, "0x%02X", languageDriver);
+  if (const auto driver = LanguageDriverById(languageDriver);
+      driver && IconvKnows(std::string(driver->codePage))) {
+    return {std::string(driver->codePage),
+            "language driver " + std::string(id) + " (" + std::string(driver->description) + ")"};
+  }
+  if (const auto cpg = FindCpgFile(tablePath)) {
+    std::ifstream in(*cpg, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto name = CodePageFromCpgText(text.str().substr(0, 64));  // a name, not a document
+    if (name && IconvKnows(*name)) return {*name, cpg->filename().string()};
+  }
+  return {"CP1252", "default"};
+}
+
+std::optional<TextDecoder> TextDecoder::Create(const std::string& name) {
+  if (IsWindows1252Name(name)) return TextDecoder(name, kNoIconv);
+  const iconv_t cd = iconv_open("UTF-8", name.c_str());
+  if (cd == kNoIconv) return std::nullopt;
+  return TextDecoder(name, cd);
+}
+
+TextDecoder::~TextDecoder() {
+  if (cd_ != kNoIconv) iconv_close(cd_);
+}
+
+TextDecoder::TextDecoder(TextDecoder&& other) noexcept
+    : name_(std::move(other.name_)), cd_(other.cd_) {
+  other.cd_ = kNoIconv;
+}
+
+TextDecoder& TextDecoder::operator=(TextDecoder&& other) noexcept {
+  if (this != &other) {
+    if (cd_ != kNoIconv) iconv_close(cd_);
+    name_ = std::move(other.name_);
+    cd_ = other.cd_;
+    other.cd_ = kNoIconv;
+  }
+  return *this;
+}
+
+std::string TextDecoder::ToUtf8(std::string_view bytes) const {
+  if (cd_ == kNoIconv) return cp1252::ToUtf8(bytes);
+  iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state per text
+  std::string out;
+  char buffer[1024];
+  char* in = const_cast<char*>(bytes.data());  // iconv's signature; it does not write
+  std::size_t inLeft = bytes.size();
+  while (inLeft > 0) {
+    char* o = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t rc = iconv(cd_, &in, &inLeft, &o, &outLeft);
+    out.append(buffer, static_cast<std::size_t>(o - buffer));
+    if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    // EILSEQ or EINVAL (a sequence cut at the end): one byte becomes U+FFFD.
+    AppendReplacement(out);
+    ++in;
+    --inLeft;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  }
+  char* o = buffer;
+  std::size_t outLeft = sizeof buffer;
+  iconv(cd_, nullptr, nullptr, &o, &outLeft);  // flush any shift sequence
+  out.append(buffer, static_cast<std::size_t>(o - buffer));
+  return out;
+}
+
+}  // namespace dbf

@@ -1,0 +1,72 @@
+// Code pages of DBF texts: the language-driver byte of a header, the
+// shapefile convention of a ".cpg" file beside the table, and the decoder
+// that turns a field's bytes into UTF-8. The engine keeps record bytes as
+// bytes; a decoder is used once, where text leaves it (the tool's output).
+#pragma once
+
+#include <iconv.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dbf {
+
+// Header byte 29: the language driver that wrote the texts.
+constexpr std::size_t kHeaderLanguageDriver = 29;
+
+// The code page the language-driver id names, as iconv spells it ("CP437"),
+// with the driver's description; nothing for an id not in the table (0
+// among them: "not recorded").
+struct LanguageDriver {
+  std::uint8_t id;
+  std::string_view codePage;
+  std::string_view description;
+};
+std::optional<LanguageDriver> LanguageDriverById(std::uint8_t id);
+
+// The code page a ".cpg" file's text names ("1252", "ANSI 1252", "UTF-8",
+// "88591", ...), as iconv spells it; nothing for an empty text.
+std::optional<std::string> CodePageFromCpgText(std::string_view text);
+
+// True for the names of Windows-1252 ("cp1252", "Windows-1252", any case).
+bool IsWindows1252Name(std::string_view name);
+
+// The code page chosen for a table and why, for `info`.
+struct CodePageChoice {
+  std::string name;    // as given to TextDecoder::Create
+  std::string reason;  // "--encoding", "language driver 0x57 (ANSI)", "file.cpg", "default"
+};
+
+// The code page of a table's texts, when the user names none: the
+// language-driver id, else a ".cpg" file beside the table (same name, any
+// case), else Windows-1252, the code page of the archives. A driver id or a
+// .cpg text that names a code page iconv does not know is passed over.
+CodePageChoice ChooseCodePage(std::uint8_t languageDriver, const std::string& tablePath);
+
+// Turns bytes of one code page into UTF-8. Windows-1252 uses the engine's
+// own table (cp1252.h), so its five undefined bytes decode as the C1
+// controls of the same value, as everywhere else in the program; every
+// other code page goes through iconv. A byte sequence the code page cannot
+// decode becomes U+FFFD and the decoding goes on.
+class TextDecoder {
+ public:
+  // Nothing when iconv knows no code page of that name.
+  static std::optional<TextDecoder> Create(const std::string& name);
+  ~TextDecoder();
+  TextDecoder(TextDecoder&& other) noexcept;
+  TextDecoder& operator=(TextDecoder&& other) noexcept;
+  TextDecoder(const TextDecoder&) = delete;
+  TextDecoder& operator=(const TextDecoder&) = delete;
+
+  std::string ToUtf8(std::string_view bytes) const;
+  const std::string& Name() const { return name_; }
+
+ private:
+  TextDecoder(std::string name, iconv_t cd) : name_(std::move(name)), cd_(cd) {}
+  std::string name_;
+  iconv_t cd_;  // (iconv_t)-1 for Windows-1252
+};
+
+}  // namespace dbf

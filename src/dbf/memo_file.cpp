@@ -1,0 +1,190 @@
+#include "dbf/memo_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "dbf/dbf_format.h"
+
+namespace dbf {
+namespace {
+
+std::uint16_t DecodeBig16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+std::uint32_t DecodeBig32(const std::uint8_t* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+         (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool HasFoxProExtension(const std::string& path) {
+  return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".fpt";
+}
+
+std::string BeyondEnd(std::uint64_t block) {
+  return "memo block " + std::to_string(block) + " lies beyond the end of the memo file";
+}
+
+// Reads exactly `length` bytes at `offset`, which the caller has checked lie
+// within the file; false with `problem` set on a read error.
+bool ReadExactly(const ReadableFile& file, std::uint64_t offset, std::string& out,
+                 std::size_t length, std::string& problem) {
+  out.resize(length);
+  errno = 0;
+  const std::int64_t got = file.ReadAt(offset, out.data(), length);
+  if (got != static_cast<std::int64_t>(length)) {
+    problem = got < 0 ? std::string("memo file: ") + std::strerror(errno)
+                      : std::string("memo file ended while reading a memo");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> FindMemoFile(const std::string& tablePath) {
+  namespace fs = std::filesystem;
+  const fs::path table(tablePath);
+  const fs::path folder = table.has_parent_path() ? table.parent_path() : fs::path(".");
+  const std::string stem = Lower(table.stem().string());
+  std::error_code ec;
+  std::optional<std::string> found[2];  // .fpt, .dbt
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (Lower(p.stem().string()) != stem || !it->is_regular_file(ec)) continue;
+    const std::string ext = Lower(p.extension().string());
+    if (ext == ".fpt" && !found[0]) found[0] = p.string();
+    if (ext == ".dbt" && !found[1]) found[1] = p.string();
+  }
+  return found[0] ? found[0] : found[1];
+}
+
+MemoFile MemoFile::Open(const std::string& path) {
+  MemoFile memo(ReadableFile::Open(path),
+                HasFoxProExtension(path) ? MemoLayout::kFoxPro : MemoLayout::kDbase);
+  std::uint8_t header[kMemoHeaderSize] = {};
+  errno = 0;
+  const std::int64_t got = memo.file_.ReadAt(0, header, sizeof header);
+  // A FoxPro header needs its block size; a dBASE one only needs to be there.
+  const std::uint64_t needed =
+      memo.layout_ == MemoLayout::kFoxPro ? kFoxProMemoBlockSizeOffset + 2 : 1;
+  if (got < static_cast<std::int64_t>(needed)) {
+    memo.headerProblem_ = "the memo file's header is incomplete";
+    return memo;
+  }
+  if (memo.layout_ == MemoLayout::kFoxPro) {
+    memo.blockSize_ = DecodeBig16(header + kFoxProMemoBlockSizeOffset);
+  } else {
+    // dBASE III leaves the field zero and always uses 512-byte blocks.
+    const std::uint16_t size = DecodeFixed16(header + kDbase4MemoBlockSizeOffset);
+    memo.blockSize_ = size != 0 ? size : kDbase3MemoBlockSize;
+  }
+  if (memo.blockSize_ == 0) memo.headerProblem_ = "the memo file's block size is 0";
+  return memo;
+}
+
+std::optional<Memo> MemoFile::Read(std::uint64_t block, std::string& problem) const {
+  if (block == 0) return Memo{};
+  if (blockSize_ == 0) {
+    problem = headerProblem_;
+    return std::nullopt;
+  }
+  // A block number has at most 10 digits and a block size 16 bits: no overflow.
+  const std::uint64_t start = block * blockSize_;
+  if (start >= file_.Size()) {
+    problem = BeyondEnd(block);
+    return std::nullopt;
+  }
+  if (layout_ == MemoLayout::kFoxPro) return ReadFoxPro(start, problem);
+  std::uint8_t marker[sizeof kDbase4MemoMarker] = {};
+  if (file_.ReadAt(start, marker, sizeof marker) == static_cast<std::int64_t>(sizeof marker) &&
+      std::memcmp(marker, kDbase4MemoMarker, sizeof marker) == 0) {
+    return ReadDbase4(start, problem);
+  }
+  // A .dbt block without the dBASE IV marker is a dBASE III memo (some
+  // writers pair dBASE III memos with later table versions).
+  return ReadDbase3(start, problem);
+}
+
+std::optional<Memo> MemoFile::ReadFoxPro(std::uint64_t start, std::string& problem) const {
+  std::uint8_t head[kFoxProMemoBlockHeaderSize];
+  if (start + sizeof head > file_.Size()) {
+    problem = "memo block header at byte " + std::to_string(start) + " is cut short";
+    return std::nullopt;
+  }
+  std::string bytes;
+  if (!ReadExactly(file_, start, bytes, sizeof head, problem)) return std::nullopt;
+  std::memcpy(head, bytes.data(), sizeof head);
+  const std::uint32_t type = DecodeBig32(head);
+  const std::uint64_t length = DecodeBig32(head + 4);
+  if (start + sizeof head + length > file_.Size()) {
+    problem = "memo of " + std::to_string(length) + " bytes at byte " + std::to_string(start) +
+              " runs past the end of the memo file";
+    return std::nullopt;
+  }
+  Memo memo;
+  memo.binary = type != kFoxProTextMemo;
+  if (!ReadExactly(file_, start + sizeof head, memo.bytes, static_cast<std::size_t>(length),
+                   problem)) {
+    return std::nullopt;
+  }
+  return memo;
+}
+
+std::optional<Memo> MemoFile::ReadDbase4(std::uint64_t start, std::string& problem) const {
+  std::uint8_t head[kDbase4MemoBlockHeaderSize];
+  if (start + sizeof head > file_.Size()) {
+    problem = "memo block header at byte " + std::to_string(start) + " is cut short";
+    return std::nullopt;
+  }
+  std::string bytes;
+  if (!ReadExactly(file_, start, bytes, sizeof head, problem)) return std::nullopt;
+  std::memcpy(head, bytes.data(), sizeof head);
+  const std::uint64_t length = DecodeFixed32(head + 4);
+  if (length < sizeof head || start + length > file_.Size()) {
+    problem = "memo length " + std::to_string(length) + " at byte " + std::to_string(start) +
+              " does not fit the memo file";
+    return std::nullopt;
+  }
+  Memo memo;
+  if (!ReadExactly(file_, start + sizeof head, memo.bytes,
+                   static_cast<std::size_t>(length - sizeof head), problem)) {
+    return std::nullopt;
+  }
+  return memo;
+}
+
+std::optional<Memo> MemoFile::ReadDbase3(std::uint64_t start, std::string& problem) const {
+  // Read a block at a time until the end mark; the file's end also ends it.
+  Memo memo;
+  std::string chunk;
+  std::uint64_t at = start;
+  while (at < file_.Size()) {
+    const auto length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kDbase3MemoBlockSize, file_.Size() - at));
+    if (!ReadExactly(file_, at, chunk, length, problem)) return std::nullopt;
+    const std::size_t searchFrom = memo.bytes.empty() ? 0 : memo.bytes.size() - 1;
+    memo.bytes += chunk;
+    at += length;
+    const std::size_t end = memo.bytes.find("\x1a\x1a", searchFrom);
+    if (end != std::string::npos) {
+      memo.bytes.resize(end);
+      return memo;
+    }
+  }
+  // Cut at the file's end: a lone end mark there still ends the memo.
+  if (!memo.bytes.empty() && static_cast<std::uint8_t>(memo.bytes.back()) == kDbase3MemoEnd) {
+    memo.bytes.pop_back();
+  }
+  return memo;
+}
+
+}  // namespace dbf

@@ -1,0 +1,81 @@
+// The companion memo file of a table (.dbt or .fpt): the text or bytes a
+// memo field's block number points at. Three layouts exist:
+//
+// - dBASE III (.dbt): 512-byte blocks; a memo runs from its block to the
+//   bytes 0x1A 0x1A.
+// - dBASE IV and later (.dbt): the block size at header bytes 20..21
+//   (little-endian); a memo block starts with FF FF 08 00 and a 32-bit
+//   little-endian length that counts those 8 bytes.
+// - FoxPro (.fpt): the block size at header bytes 6..7 (big-endian); a memo
+//   block starts with a 32-bit big-endian type (1 text, 0 picture, 2 object)
+//   and a 32-bit big-endian length of the data that follows.
+//
+// Every block number and length read from a table or a memo file is checked
+// against the memo file's size: a damaged one gives a problem text, never a
+// read outside the file. Only the memo asked for is read, so memory stays
+// flat whatever the memo file's size.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "dbf/file_io.h"
+
+namespace dbf {
+
+// Memo file header: 512 bytes at offset 0.
+constexpr std::uint64_t kMemoHeaderSize = 512;
+constexpr std::uint64_t kDbase3MemoBlockSize = 512;
+constexpr std::size_t kDbase4MemoBlockSizeOffset = 20;  // 2 bytes, little-endian
+constexpr std::size_t kFoxProMemoBlockSizeOffset = 6;   // 2 bytes, big-endian
+// dBASE IV memo block header: marker(4) = FF FF 08 00, length(4) counting the header.
+constexpr std::uint64_t kDbase4MemoBlockHeaderSize = 8;
+constexpr std::uint8_t kDbase4MemoMarker[] = {0xFF, 0xFF, 0x08, 0x00};
+// FoxPro memo block header: type(4) length(4), both big-endian.
+constexpr std::uint64_t kFoxProMemoBlockHeaderSize = 8;
+constexpr std::uint32_t kFoxProTextMemo = 1;
+constexpr std::uint8_t kDbase3MemoEnd = 0x1A;  // twice ends a dBASE III memo
+
+enum class MemoLayout : std::uint8_t { kDbase, kFoxPro };
+
+// The bytes of one memo; `binary` for FoxPro picture and object memos.
+struct Memo {
+  std::string bytes;
+  bool binary = false;
+};
+
+class MemoFile {
+ public:
+  // Opens `path`. The layout follows the extension: ".fpt" (any case) is
+  // FoxPro, anything else dBASE. Raises EFOpenError when the file cannot be
+  // opened; a header that is too short or names a block size of 0 gives a
+  // memo file whose every Read reports that problem.
+  static MemoFile Open(const std::string& path);
+
+  // The memo at `block`. Block 0 is no memo (an empty value); a problem
+  // with the block ("memo block 7 lies beyond the end of the memo file")
+  // gives nothing and sets `problem`.
+  std::optional<Memo> Read(std::uint64_t block, std::string& problem) const;
+
+  MemoLayout Layout() const { return layout_; }
+  std::uint64_t BlockSize() const { return blockSize_; }
+
+ private:
+  MemoFile(ReadableFile file, MemoLayout layout) : file_(std::move(file)), layout_(layout) {}
+  std::optional<Memo> ReadFoxPro(std::uint64_t start, std::string& problem) const;
+  std::optional<Memo> ReadDbase4(std::uint64_t start, std::string& problem) const;
+  std::optional<Memo> ReadDbase3(std::uint64_t start, std::string& problem) const;
+
+  ReadableFile file_;
+  MemoLayout layout_;
+  std::uint64_t blockSize_ = 0;  // 0: the header is unusable
+  std::string headerProblem_;
+};
+
+// The memo file beside a table: the table's name with ".fpt", else ".dbt",
+// the stem and the extension matched without regard to case. Nothing when
+// there is none.
+std::optional<std::string> FindMemoFile(const std::string& tablePath);
+
+}  // namespace dbf

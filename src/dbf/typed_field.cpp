@@ -1,0 +1,410 @@
+#include "dbf/typed_field.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include "dbf/dbf_format.h"
+
+namespace dbf {
+namespace {
+
+using Decoder = std::optional<TypedValue> (*)(const WideField&, std::string_view bytes,
+                                              std::string& problem);
+
+constexpr std::int64_t kMillisecondsPerDay = 86400000;
+// Julian day number of 1 January of year 1 (proleptic Gregorian) minus one:
+// dBASE 7 timestamps count days from there.
+constexpr std::int64_t kJulianDayOfDayZero = 1721425;
+
+TypedValue Null() {
+  return {};
+}
+TypedValue Of(ValueKind kind, std::string text) {
+  TypedValue v;
+  v.kind = kind;
+  v.text = std::move(text);
+  return v;
+}
+
+std::optional<TypedValue> Fail(std::string& problem, std::string text) {
+  problem = std::move(text);
+  return std::nullopt;
+}
+
+std::string Quoted(std::string_view bytes) {
+  return "'" + std::string(bytes) + "'";
+}
+
+std::string_view TrimRight(std::string_view s, std::string_view chars) {
+  const auto end = s.find_last_not_of(chars);
+  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+}
+std::string_view Trim(std::string_view s, std::string_view chars) {
+  const auto begin = s.find_first_not_of(chars);
+  if (begin == std::string_view::npos) return {};
+  return TrimRight(s.substr(begin), chars);
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::uint64_t DecodeBig64(const char* p) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
+  return v;
+}
+std::uint64_t DecodeLittle64(const char* p) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
+  return v;
+}
+std::uint32_t DecodeLittle32(const char* p) {
+  return DecodeFixed32(reinterpret_cast<const std::uint8_t*>(p));
+}
+std::uint32_t DecodeBig32(const char* p) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
+  return v;
+}
+
+// dBASE 7 stores numbers so that their bytes sort as the numbers do: the
+// sign bit flipped for a positive number, every bit flipped for a negative.
+std::uint64_t UnflipDouble(std::uint64_t bits) {
+  return (bits & (1ull << 63)) ? bits & ~(1ull << 63) : ~bits;
+}
+
+std::optional<TypedValue> NumberOfDouble(double d, std::string& problem) {
+  if (!std::isfinite(d)) return Fail(problem, "not a finite number");
+  char buffer[32];
+  // The shortest text that reads back as the same double: exact, no rounding.
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+  if (ec != std::errc()) return Fail(problem, "number out of range");
+  return Of(ValueKind::kNumber, std::string(buffer, end));
+}
+
+std::string Digits(std::int64_t v, int width) {
+  std::string s = std::to_string(v);
+  return std::string(s.size() < static_cast<std::size_t>(width) ? width - s.size() : 0, '0') + s;
+}
+
+// The proleptic Gregorian date of a Julian day number.
+void CivilFromJulianDay(std::int64_t jdn, std::int64_t& y, int& m, int& d) {
+  // Days from 1970-01-01, then the civil-from-days algorithm (H. Hinnant).
+  std::int64_t z = jdn - 2440588 + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+std::optional<TypedValue> DateTimeOf(std::int64_t jdn, std::int64_t ms, std::string& problem) {
+  if (ms < 0 || ms >= kMillisecondsPerDay) return Fail(problem, "invalid time of day");
+  std::int64_t y;
+  int m, d;
+  CivilFromJulianDay(jdn, y, m, d);
+  if (y < 1 || y > 9999) return Fail(problem, "date-time out of range");
+  std::string text = Digits(y, 4) + "-" + Digits(m, 2) + "-" + Digits(d, 2) + "T" +
+                     Digits(ms / 3600000, 2) + ":" + Digits(ms / 60000 % 60, 2) + ":" +
+                     Digits(ms / 1000 % 60, 2);
+  if (ms % 1000 != 0) text += "." + Digits(ms % 1000, 3);
+  return Of(ValueKind::kDateTime, std::move(text));
+}
+
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+// ---- one decoder per type ----
+
+std::optional<TypedValue> DecodeText(const WideField&, std::string_view bytes, std::string&) {
+  const std::string_view text = TrimRight(bytes, std::string_view(" \0", 2));
+  return text.empty() ? Null() : Of(ValueKind::kText, std::string(text));
+}
+
+// A number as stored, made a JSON number without changing its digits: the
+// sign "+" and leading zeros go, "1." loses its point, ".5" gains a zero, a
+// decimal comma becomes a point. Asterisks (an overflowed field) and blanks
+// are null.
+std::optional<TypedValue> DecodeNumberText(const WideField&, std::string_view bytes,
+                                           std::string& problem) {
+  const std::string_view stored = Trim(bytes, std::string_view(" \0*", 3));
+  if (stored.empty()) return Null();
+  std::string_view s = stored;
+  std::string out;
+  if (s.front() == '-' || s.front() == '+') {
+    if (s.front() == '-') out += '-';
+    s.remove_prefix(1);
+  }
+  const auto intEnd = std::min(s.find_first_not_of("0123456789"), s.size());
+  std::string_view intPart = s.substr(0, intEnd);
+  s.remove_prefix(intEnd);
+  std::string_view fraction;
+  if (!s.empty() && (s.front() == '.' || s.front() == ',')) {
+    s.remove_prefix(1);
+    const auto fracEnd = std::min(s.find_first_not_of("0123456789"), s.size());
+    fraction = s.substr(0, fracEnd);
+    s.remove_prefix(fracEnd);
+  }
+  std::string_view exponent;
+  if (!s.empty() && (s.front() == 'e' || s.front() == 'E')) {
+    exponent = s;
+    std::string_view digits = s.substr(1);
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+      digits.remove_prefix(1);
+    if (!AllDigits(digits)) return Fail(problem, "invalid number " + Quoted(stored));
+    s = {};
+  }
+  if (!s.empty() || (intPart.empty() && fraction.empty())) {
+    return Fail(problem, "invalid number " + Quoted(stored));
+  }
+  const auto firstNonZero = intPart.find_first_not_of('0');
+  intPart =
+      firstNonZero == std::string_view::npos ? std::string_view("0") : intPart.substr(firstNonZero);
+  out += intPart;
+  if (!fraction.empty()) out += "." + std::string(fraction);
+  out += exponent;
+  return Of(ValueKind::kNumber, std::move(out));
+}
+
+std::optional<TypedValue> DecodeDate(const WideField&, std::string_view bytes,
+                                     std::string& problem) {
+  if (Trim(bytes, std::string_view(" 0\0", 3)).empty()) return Null();
+  if (bytes.size() != 8 || !AllDigits(bytes)) return Fail(problem, "invalid date " + Quoted(bytes));
+  const int y = std::stoi(std::string(bytes.substr(0, 4)));
+  const int m = std::stoi(std::string(bytes.substr(4, 2)));
+  const int d = std::stoi(std::string(bytes.substr(6, 2)));
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0)) {
+    return Fail(problem, "invalid date " + Quoted(bytes));
+  }
+  return Of(ValueKind::kDate, std::string(bytes.substr(0, 4)) + "-" +
+                                  std::string(bytes.substr(4, 2)) + "-" +
+                                  std::string(bytes.substr(6, 2)));
+}
+
+std::optional<TypedValue> DecodeLogical(const WideField&, std::string_view bytes,
+                                        std::string& problem) {
+  const char c = bytes.empty() ? ' ' : bytes.front();
+  if (std::strchr("TtYy", c) && c) return Of(ValueKind::kBoolean, "true");
+  if (std::strchr("FfNn", c) && c) return Of(ValueKind::kBoolean, "false");
+  if (c == '?' || c == ' ' || c == '\0') return Null();
+  return Fail(problem, "invalid logical " + Quoted(bytes));
+}
+
+std::optional<TypedValue> MemoAt(std::string_view bytes, MemoContent content,
+                                 std::string& problem) {
+  std::uint64_t block = 0;
+  if (bytes.size() == 4) {
+    block = DecodeLittle32(bytes.data());  // Visual FoxPro keeps it binary
+  } else {
+    const std::string_view digits = Trim(bytes, std::string_view(" \0", 2));
+    if (!digits.empty()) {
+      if (!AllDigits(digits) || digits.size() > 10) {
+        return Fail(problem, "invalid memo block " + Quoted(bytes));
+      }
+      block = std::stoull(std::string(digits));
+    }
+  }
+  TypedValue v;
+  v.kind = block == 0 ? ValueKind::kNull : ValueKind::kMemo;
+  v.memoBlock = block;
+  v.memoContent = content;
+  return v;
+}
+
+std::optional<TypedValue> DecodeMemo(const WideField&, std::string_view b, std::string& p) {
+  return MemoAt(b, MemoContent::kText, p);
+}
+std::optional<TypedValue> DecodeBlob(const WideField&, std::string_view b, std::string& p) {
+  return MemoAt(b, MemoContent::kBlob, p);
+}
+std::optional<TypedValue> DecodeOle(const WideField&, std::string_view b, std::string& p) {
+  return MemoAt(b, MemoContent::kOle, p);
+}
+
+std::optional<TypedValue> DecodeInteger(const WideField&, std::string_view b, std::string&) {
+  return Of(ValueKind::kNumber,
+            std::to_string(static_cast<std::int32_t>(DecodeLittle32(b.data()))));
+}
+// dBASE 7 leaves an empty number all zero bytes (which would read as the
+// lowest integer, or as not a number).
+bool AllZero(std::string_view b) {
+  return std::all_of(b.begin(), b.end(), [](char c) { return c == 0; });
+}
+
+std::optional<TypedValue> DecodeSortableInteger(const WideField&, std::string_view b,
+                                                std::string&) {
+  if (AllZero(b)) return Null();
+  return Of(ValueKind::kNumber,
+            std::to_string(static_cast<std::int32_t>(DecodeBig32(b.data()) ^ 0x80000000u)));
+}
+std::optional<TypedValue> DecodeDouble(const WideField&, std::string_view b, std::string& p) {
+  return NumberOfDouble(std::bit_cast<double>(DecodeLittle64(b.data())), p);
+}
+std::optional<TypedValue> DecodeSortableDouble(const WideField&, std::string_view b,
+                                               std::string& p) {
+  if (AllZero(b)) return Null();
+  return NumberOfDouble(std::bit_cast<double>(UnflipDouble(DecodeBig64(b.data()))), p);
+}
+
+// Outside dBASE 7, an O field of 8 bytes is a double (as Visual FoxPro
+// writers use it); the 10-byte O of dBASE III and IV points at an OLE memo.
+std::optional<TypedValue> DecodeOleOrDouble(const WideField& f, std::string_view b,
+                                            std::string& p) {
+  if (b.size() == 8) return DecodeDouble(f, b, p);
+  return MemoAt(b, MemoContent::kOle, p);
+}
+
+// Currency: a count of ten-thousandths, written with its four decimals.
+std::optional<TypedValue> DecodeCurrency(const WideField&, std::string_view b, std::string&) {
+  const auto v = static_cast<std::int64_t>(DecodeLittle64(b.data()));
+  const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : v;
+  return Of(ValueKind::kNumber, std::string(v < 0 ? "-" : "") + std::to_string(magnitude / 10000) +
+                                    "." + Digits(static_cast<std::int64_t>(magnitude % 10000), 4));
+}
+
+std::optional<TypedValue> DecodeDateTime(const WideField&, std::string_view b, std::string& p) {
+  const std::uint32_t day = DecodeLittle32(b.data());
+  // Blank, or day 0 (some writers leave a few milliseconds there): no value.
+  if (Trim(b, " ").empty() || day == 0) return Null();
+  return DateTimeOf(day, DecodeLittle32(b.data() + 4), p);
+}
+
+std::optional<TypedValue> DecodeTimestamp(const WideField&, std::string_view b, std::string& p) {
+  if (Trim(b, std::string_view(" \0", 2)).empty()) return Null();
+  // Unlike O, the timestamp is a plain double: its sign bit is not flipped.
+  const double ms = std::bit_cast<double>(DecodeBig64(b.data()));
+  if (!std::isfinite(ms) || ms < 0 || ms > 4e14) return Fail(p, "invalid timestamp");
+  const auto total = static_cast<std::int64_t>(std::llround(ms));
+  return DateTimeOf(total / kMillisecondsPerDay + kJulianDayOfDayZero, total % kMillisecondsPerDay,
+                    p);
+}
+
+// A V or Q field whose varying-length bit is set holds its length in its
+// last byte.
+std::optional<std::string_view> VaryingBytes(const WideField& f, std::string_view b,
+                                             std::string_view nullFlags, std::string& problem) {
+  if (!NullFlagSet(nullFlags, f.varLengthBit)) return b;
+  const auto used = static_cast<std::uint8_t>(b.back());
+  if (used >= b.size()) {
+    problem = "varying length " + std::to_string(used) + " exceeds the field";
+    return std::nullopt;
+  }
+  return b.substr(0, used);
+}
+
+struct TypeRow {
+  char letter;
+  std::uint8_t families;
+  std::uint16_t fixedLength;
+  bool column;
+  Decoder decode;
+};
+
+constexpr std::uint8_t Bit(DbfFamily f) {
+  return static_cast<std::uint8_t>(1u << static_cast<int>(f));
+}
+constexpr std::uint8_t kAll = 0x0F;
+constexpr std::uint8_t kVfp = Bit(DbfFamily::kVisualFoxPro);
+constexpr std::uint8_t kD7 = Bit(DbfFamily::kDbase7);
+constexpr std::uint8_t kNotVfp = kAll & ~kVfp;
+constexpr std::uint8_t kNotD7 = kAll & ~kD7;
+
+// V, Q and 0 read the record's _NullFlags and have no entry of their own
+// here beyond their rules; DecodeField handles them.
+constexpr TypeRow kTypes[] = {
+    {'C', kAll, 0, true, DecodeText},
+    {'N', kAll, 0, true, DecodeNumberText},
+    {'F', kAll, 0, true, DecodeNumberText},
+    {'D', kAll, 8, true, DecodeDate},
+    {'L', kAll, 1, true, DecodeLogical},
+    {'M', kAll, 0, true, DecodeMemo},
+    {'G', kAll, 0, true, DecodeOle},
+    {'P', kAll, 0, true, DecodeBlob},
+    {'B', kVfp, 8, true, DecodeDouble},
+    {'B', kNotVfp, 0, true, DecodeBlob},
+    {'I', kD7, 4, true, DecodeSortableInteger},
+    {'I', kNotD7, 4, true, DecodeInteger},
+    {'+', kD7, 4, true, DecodeSortableInteger},
+    {'+', kNotD7, 4, true, DecodeInteger},
+    {'O', kD7, 8, true, DecodeSortableDouble},
+    {'O', kNotD7, 0, true, DecodeOleOrDouble},
+    {'Y', kAll, 8, true, DecodeCurrency},
+    {'T', kAll, 8, true, DecodeDateTime},
+    {'@', kAll, 8, true, DecodeTimestamp},
+    {'V', kVfp, 0, true, DecodeText},
+    {'Q', kVfp, 0, true, nullptr},
+    {'W', kVfp, 0, true, DecodeBlob},
+    {'0', kVfp, 0, false, nullptr},
+};
+
+const TypeRow* RowFor(char letter, DbfFamily family) {
+  const auto it = std::find_if(std::begin(kTypes), std::end(kTypes), [&](const TypeRow& r) {
+    return r.letter == letter && (r.families & Bit(family)) != 0;
+  });
+  return it == std::end(kTypes) ? nullptr : it;
+}
+
+}  // namespace
+
+bool NullFlagSet(std::string_view nullFlags, int bit) {
+  if (bit < 0 || static_cast<std::size_t>(bit / 8) >= nullFlags.size()) return false;
+  return (static_cast<std::uint8_t>(nullFlags[bit / 8]) >> (bit % 8)) & 1;
+}
+
+bool IsMemoField(const WideField& field, DbfFamily family) {
+  switch (field.letter) {
+    case 'M':
+    case 'G':
+    case 'P':
+    case 'W':
+      return true;
+    case 'B':
+      return family != DbfFamily::kVisualFoxPro;
+    case 'O':
+      return family != DbfFamily::kDbase7 && field.length != 8;
+    default:
+      return false;
+  }
+}
+
+std::optional<WideType> WideTypeFor(char letter, DbfFamily family) {
+  const TypeRow* row = RowFor(letter, family);
+  if (!row) return std::nullopt;
+  return WideType{row->letter, row->families, row->fixedLength, row->column};
+}
+
+std::optional<TypedValue> DecodeField(const WideField& field, DbfFamily family,
+                                      std::string_view record, std::string_view nullFlags,
+                                      std::string& problem) {
+  const TypeRow* row = RowFor(field.letter, family);
+  if (!row || !row->column)
+    return Fail(problem, "field type '" + std::string(1, field.letter) + "' has no value");
+  // A field that runs past the record (a writer that counted the record one
+  // byte short) reads as far as the record goes.
+  if (field.offset >= record.size() || field.length == 0) return Null();
+  std::string_view bytes = record.substr(field.offset, field.length);
+  if (row->fixedLength != 0 && bytes.size() != row->fixedLength) {
+    return Fail(problem, "field length " + std::to_string(field.length) + " does not suit type '" +
+                             std::string(1, field.letter) + "'");
+  }
+  if (NullFlagSet(nullFlags, field.nullBit)) return Null();
+  if (field.letter == 'V' || field.letter == 'Q') {
+    const auto used = VaryingBytes(field, bytes, nullFlags, problem);
+    if (!used) return std::nullopt;
+    if (field.letter == 'Q') return Of(ValueKind::kBytes, std::string(*used));
+    return Of(ValueKind::kText, std::string(*used));
+  }
+  return row->decode(field, bytes, problem);
+}
+
+}  // namespace dbf

@@ -1,0 +1,70 @@
+#include "dbf/wide_format.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "dbf/dbf_codec.h"
+#include "dbf/dbf_format.h"
+
+namespace dbf {
+namespace {
+
+constexpr DbfVersion kVersions[] = {
+    {0x03, DbfFamily::kDbase, "dBASE III"},
+    {0x04, DbfFamily::kDbase7, "dBASE 7"},
+    {0x30, DbfFamily::kVisualFoxPro, "Visual FoxPro"},
+    {0x31, DbfFamily::kVisualFoxPro, "Visual FoxPro with autoincrement"},
+    {0x32, DbfFamily::kVisualFoxPro, "Visual FoxPro with varchar"},
+    {0x43, DbfFamily::kDbase, "dBASE IV SQL table"},
+    {0x63, DbfFamily::kDbase, "dBASE IV SQL system table"},
+    {0x7B, DbfFamily::kDbase, "dBASE IV with memo"},
+    {0x83, DbfFamily::kDbase, "dBASE III with memo"},
+    {0x8B, DbfFamily::kDbase, "dBASE IV with memo"},
+    {0x8C, DbfFamily::kDbase7, "dBASE 7 with memo"},
+    {0xCB, DbfFamily::kDbase, "dBASE IV SQL table with memo"},
+    {0xE5, DbfFamily::kDbase, "Clipper SIX with memo"},
+    {0xF5, DbfFamily::kFoxPro, "FoxPro 2 with memo"},
+    {0xFB, DbfFamily::kFoxPro, "FoxBASE"},
+};
+
+}  // namespace
+
+std::optional<DbfVersion> VersionOf(std::uint8_t version) {
+  const auto it = std::find_if(std::begin(kVersions), std::end(kVersions),
+                               [version](const DbfVersion& v) { return v.version == version; });
+  if (it != std::end(kVersions)) return *it;
+  if (version < kMinVersion || version > kMaxVersion) return std::nullopt;
+  return DbfVersion{version, DbfFamily::kDbase, "unknown, read as dBASE III"};
+}
+
+std::size_t FirstDescriptorOffset(DbfFamily family) {
+  return family == DbfFamily::kDbase7 ? kDbase7HeaderSize : kHeaderSize;
+}
+
+std::size_t DescriptorSizeOf(DbfFamily family) {
+  return family == DbfFamily::kDbase7 ? kDbase7DescriptorSize : kDescriptorSize;
+}
+
+WideDescriptor DecodeWideDescriptor(const std::uint8_t* p, DbfFamily family) {
+  WideDescriptor d;
+  if (family == DbfFamily::kDbase7) {
+    const auto* end = std::find(p, p + kDbase7DescriptorNameBytes, 0);
+    d.name.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+    d.letter = static_cast<char>(p[kDbase7DescriptorType]);
+    d.length = p[kDbase7DescriptorLength];
+    d.decimals = p[kDbase7DescriptorDecimals];
+    return d;
+  }
+  DescriptorImage image;
+  std::copy(p, p + kDescriptorSize, image.begin());
+  const FieldDescriptor common = DecodeDescriptor(image);
+  d.name = common.Name;
+  d.letter = static_cast<char>(common.Letter);
+  d.length = common.Length;
+  d.decimals = common.Decimals;
+  if (family == DbfFamily::kVisualFoxPro) d.flags = p[kDescriptorFlags];
+  return d;
+}
+
+}  // namespace dbf

@@ -1,0 +1,75 @@
+// A DBF file read by the wider rules of the command-line tool: dBASE III to
+// 7, FoxPro and Visual FoxPro tables, their field types and their hidden
+// _NullFlags field, with the records streamed front to back (memory flat in
+// the file's size). The browser's own reading (dbf_access.h, the record
+// stream's Open) keeps its stricter rules; this reader does not change them.
+//
+// Where the rules differ from the browser's: the descriptors end at the
+// header terminator (or where the header length leaves no room for one
+// more), not at a count derived from the header length; the record count
+// in the header is not tested against the file's size (many writers leave
+// it stale); a header whose record length is short of the fields, in a file
+// of whole records of the fields' size, is taken to have miscounted. The
+// records end as they do for the browser: at the end-of-file byte or the
+// last whole record.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/dbf_codec.h"
+#include "dbf/record_stream.h"
+#include "dbf/typed_field.h"
+#include "dbf/wide_format.h"
+
+namespace dbf {
+
+class WideTable {
+ public:
+  // Opens `path` and reads its header area. Nothing when its records can be
+  // read; otherwise why not ("Cannot open file /full/path", "Incorrect DBF
+  // file", "field PRICE: type 'W' is not read", ...).
+  std::optional<std::string> Open(const std::string& path);
+
+  const DbfHeader& Header() const { return header_; }
+  const DbfVersion& Version() const { return version_; }
+  DbfFamily Family() const { return version_.family; }
+  std::uint8_t LanguageDriver() const { return languageDriver_; }
+  // The columns, in file order; _NullFlags is not among them.
+  const std::vector<WideField>& Fields() const { return fields_; }
+  bool HasMemoFields() const;
+
+  // The next record (deletion flag first), valid until the next call;
+  // nothing at the end. A failed read sets `error` and ends the records.
+  std::optional<std::string_view> Next(std::string& error) { return records_.Next(error); }
+  // How many records the file has room for: for progress.
+  std::int64_t Capacity() const { return records_.Capacity(); }
+  // The records themselves, for scans that take many at a time.
+  RecordStream& Stream() { return records_; }
+  bool HasNullFlags() const { return nullFlags_.has_value(); }
+
+  // The record's _NullFlags bytes; empty when the table has none.
+  std::string_view NullFlags(std::string_view record) const;
+  // The field's value in `record` (DecodeField with this table's family and flags).
+  std::optional<TypedValue> Value(const WideField& field, std::string_view record,
+                                  std::string& problem) const;
+
+ private:
+  std::optional<std::string> ReadFields(const ReadableFile& file);
+  // The distance from one record to the next.
+  std::size_t Stride(std::uint64_t fileSize) const;
+  // One past the last byte the fields read.
+  std::size_t FieldsEnd() const;
+
+  DbfHeader header_;
+  DbfVersion version_{};
+  std::uint8_t languageDriver_ = 0;
+  std::vector<WideField> fields_;
+  std::optional<WideField> nullFlags_;
+  RecordStream records_;
+};
+
+}  // namespace dbf

@@ -1,0 +1,91 @@
+// Code pages: the driver-id table, .cpg names, the choice for a table and
+// the decoders, Windows-1252 keeping the program's own mapping.
+#include "dbf/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include "dbf_test_support.h"
+
+namespace dbf::test {
+namespace {
+
+TEST(CodePage, LanguageDriverIds) {
+  const std::pair<std::uint8_t, const char*> known[] = {
+      {0x01, "CP437"}, {0x03, "CP1252"}, {0x26, "CP866"},  {0x57, "CP1252"},
+      {0x64, "CP852"}, {0x7A, "CP936"},  {0xC8, "CP1250"}, {0xC9, "CP1251"},
+  };
+  for (const auto& [id, name] : known) {
+    const auto driver = LanguageDriverById(id);
+    ASSERT_TRUE(driver) << int{id};
+    EXPECT_EQ(driver->codePage, name) << int{id};
+  }
+  EXPECT_FALSE(LanguageDriverById(0x00));  // not recorded
+  EXPECT_FALSE(LanguageDriverById(0x69));  // Mazovia: iconv has no such code page
+}
+
+TEST(CodePage, CpgTexts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1252", "CP1252"},      {"ANSI 1251\r\n", "CP1251"}, {" UTF-8\n", "UTF-8"},
+      {"88591", "ISO-8859-1"}, {"cp866", "CP866"},          {"ISO-8859-2", "ISO-8859-2"},
+  };
+  for (const auto& [text, name] : cases) EXPECT_EQ(CodePageFromCpgText(text), name) << text;
+  EXPECT_EQ(CodePageFromCpgText(" \n"), std::nullopt);
+}
+
+TEST(CodePage, DecodersOfEachFamily) {
+  const struct {
+    const char* codePage;
+    std::string bytes;
+    const char* utf8;
+  } cases[] = {
+      // Windows-1252 keeps the five undefined bytes as C1 controls, like the browser.
+      {"cp1252", "\x80\x81\x8d\xe9", "\u20ac\u0081\u008d\u00e9"},
+      {"Windows-1252", "\x9d", "\u009d"},
+      {"CP437", "\x82\x9a\xc9", "\u00e9\u00dc\u2554"},   // DOS
+      {"CP1251", "\xcf\xf0\xe8", "\u041f\u0440\u0438"},  // Cyrillic (Windows)
+      {"CP866", "\x8f\xe0\xa8", "\u041f\u0440\u0438"},   // Cyrillic (DOS)
+      {"CP1250", "\x8a\xb9\xe8", "\u0160\u0105\u010d"},  // Central European
+      {"UTF-8",
+       "a\xff"
+       "b",
+       "a\ufffd"
+       "b"},                        // undecodable byte replaced
+      {"CP932", "\x82", "\ufffd"},  // sequence cut at the end
+  };
+  for (const auto& c : cases) {
+    const auto decoder = TextDecoder::Create(c.codePage);
+    ASSERT_TRUE(decoder) << c.codePage;
+    EXPECT_EQ(decoder->ToUtf8(c.bytes), c.utf8) << c.codePage;
+    EXPECT_EQ(decoder->ToUtf8(""), "") << c.codePage;
+  }
+  EXPECT_FALSE(TextDecoder::Create("no-such-code-page"));
+}
+
+TEST(CodePage, ChoiceForATable) {
+  TempDir dir;
+  WriteFile(dir.File("shape.DBF"), "");
+  WriteFile(dir.File("shape.Cpg"), "ANSI 1251");
+  WriteFile(dir.File("odd.dbf"), "");
+  WriteFile(dir.File("odd.cpg"), "nonsense-page");
+  const struct {
+    std::uint8_t driver;
+    const char* table;
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {0xC9, "plain.dbf", "CP1251", "language driver 0xC9 (Russian Windows)"},
+      {0x26, "shape.DBF", "CP866", "language driver 0x26 (Russian OEM)"},
+      {0x00, "shape.DBF", "CP1251", "shape.Cpg"},
+      {0x69, "shape.DBF", "CP1251", "shape.Cpg"},  // an id iconv cannot serve
+      {0x00, "odd.dbf", "CP1252", "default"},
+      {0x00, "plain.dbf", "CP1252", "default"},
+  };
+  for (const auto& c : cases) {
+    const CodePageChoice choice = ChooseCodePage(c.driver, dir.File(c.table));
+    EXPECT_EQ(choice.name, c.name) << c.table << " " << int{c.driver};
+    EXPECT_EQ(choice.reason, c.reason) << c.table << " " << int{c.driver};
+  }
+}
+
+}  // namespace
+}  // namespace dbf::test

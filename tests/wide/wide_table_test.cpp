@@ -1,0 +1,122 @@
+// Tables opened by the wider rules: the tolerances for what real writers do
+// (long texts, a missing terminator, a record length counted short) and the
+// refusals, each with its text.
+#include "dbf/wide_table.h"
+
+#include <gtest/gtest.h>
+
+#include "dbf_test_support.h"
+
+namespace dbf::test {
+namespace {
+
+struct Opened {
+  std::vector<WideField> fields;
+  std::vector<std::string> records;
+};
+
+Opened OpenAndRead(const std::string& path) {
+  WideTable table;
+  const auto problem = table.Open(path);
+  EXPECT_FALSE(problem) << *problem;
+  Opened opened;
+  if (problem) return opened;
+  opened.fields = table.Fields();
+  std::string error;
+  while (const auto record = table.Next(error)) opened.records.emplace_back(*record);
+  EXPECT_EQ(error, "");
+  return opened;
+}
+
+TEST(WideTable, LongTextsKeepTheirLengthsHighByteInTheDecimals) {
+  TempDir dir;
+  DbfSpec foxPro;  // 300 = 0x12C: low byte 44 in the length, 1 in the decimals
+  foxPro.version = 0xF5;
+  foxPro.fields = {{"TEXT", 'C', 44, 1}};
+  foxPro.recordLength = 301;
+  foxPro.records = {" " + std::string(299, 'a') + "z"};
+  WriteFile(dir.File("fox.dbf"), BuildDbf(foxPro));
+  const Opened fox = OpenAndRead(dir.File("fox.dbf"));
+  ASSERT_EQ(fox.fields.size(), 1u);
+  EXPECT_EQ(fox.fields[0].length, 300);
+  ASSERT_EQ(fox.records.size(), 1u);
+  EXPECT_EQ(fox.records[0].back(), 'z');
+
+  // Other writers leave other numbers there: they count only when the
+  // fields then fill the record.
+  DbfSpec excel;
+  excel.fields = {{"TEXT", 'C', 4, 2}, {"N", 'N', 3, 0}};
+  excel.records = {" abcd  7"};
+  WriteFile(dir.File("excel.dbf"), BuildDbf(excel));
+  const Opened other = OpenAndRead(dir.File("excel.dbf"));
+  ASSERT_EQ(other.fields.size(), 2u);
+  EXPECT_EQ(other.fields[0].length, 4);
+  EXPECT_EQ(other.fields[1].offset, 5u);
+}
+
+TEST(WideTable, DescriptorsEndWithoutATerminator) {
+  TempDir dir;
+  DbfSpec spec = SmallTable();
+  spec.headerLength = static_cast<std::uint16_t>(kHeaderSize + 2 * kDescriptorSize);  // no 0x0D
+  WriteFile(dir.File("t.dbf"), BuildDbf(spec));
+  const Opened opened = OpenAndRead(dir.File("t.dbf"));
+  ASSERT_EQ(opened.fields.size(), 2u);
+  EXPECT_EQ(opened.fields[1].name, "QTY");
+  ASSERT_EQ(opened.records.size(), 3u);
+  EXPECT_EQ(opened.records[2], " Gamma 33");
+}
+
+// The header's record length one byte short of the fields, in a file of
+// whole records of the fields' size: those are the records.
+TEST(WideTable, RecordLengthCountedShort) {
+  TempDir dir;
+  DbfSpec spec = SmallTable();
+  spec.recordLength = 8;
+  WriteFile(dir.File("t.dbf"), BuildDbf(spec));
+  const Opened opened = OpenAndRead(dir.File("t.dbf"));
+  EXPECT_EQ(opened.records, (std::vector<std::string>{" Alpha  1", "*Beta   2", " Gamma 33"}));
+}
+
+TEST(WideTable, Refusals) {
+  TempDir dir;
+  auto write = [&dir](const std::string& name, DbfSpec spec) {
+    WriteFile(dir.File(name), BuildDbf(spec));
+    return dir.File(name);
+  };
+  DbfSpec dBase2 = SmallTable();
+  dBase2.version = 2;
+  DbfSpec unknownType = SmallTable();
+  unknownType.fields[1].letter = 'X';
+  DbfSpec shortInteger = SmallTable();
+  shortInteger.fields[1] = {"QTY", 'I', 3, 0};
+  DbfSpec longHeader = SmallTable();
+  longHeader.headerLength = 4000;
+  std::string cut = BuildDbf(longHeader);
+  cut.resize(200);  // the header area runs past the file's end
+  WriteFile(dir.File("h.dbf"), cut);
+  DbfSpec fewNullBits;  // nine nullable fields, eight bits
+  fewNullBits.version = 0x30;
+  for (int i = 0; i < 9; ++i) fewNullBits.fields.push_back({"F" + std::to_string(i), 'C', 1, 0});
+  fewNullBits.fields.push_back({"_NullFlags", '0', 1, 0});
+  std::string vfp = BuildDbf(fewNullBits);
+  for (int i = 0; i < 9; ++i) vfp[kHeaderSize + i * kDescriptorSize + kDescriptorFlags] = 0x02;
+  WriteFile(dir.File("vfp.dbf"), vfp);
+  WriteFile(dir.File("short.dbf"), std::string(20, '\x03'));
+
+  const std::pair<std::string, std::string> cases[] = {
+      {write("v2.dbf", dBase2), "Incorrect DBF file"},
+      {dir.File("short.dbf"), "Incorrect DBF file"},
+      {write("x.dbf", unknownType), "field QTY: type 'X' is not read"},
+      {write("i.dbf", shortInteger), "field QTY: length 3 does not suit type 'I'"},
+      {dir.File("h.dbf"), "Incorrect DBF file"},
+      {dir.File("vfp.dbf"), "_NullFlags has 8 bits, the fields need 9"},
+      {dir.File("absent.dbf"), "Cannot open file " + dir.File("absent.dbf")},
+  };
+  for (const auto& [path, problem] : cases) {
+    WideTable table;
+    EXPECT_EQ(table.Open(path), problem) << path;
+  }
+}
+
+}  // namespace
+}  // namespace dbf::test

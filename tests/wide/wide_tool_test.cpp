@@ -1,0 +1,342 @@
+// quorvel-dbf reading the DBF variants beyond the browser's, run as a
+// process: typed values pinned from real files of the corpus (each worked
+// out by hand from the file's bytes or read with dbfread first), memo files
+// and code pages, the deleted-records choice, and what --strict keeps.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "dbf_test_support.h"
+
+namespace dbf::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ShellQuoted(const std::string& word) {
+  std::string q = "'";
+  for (const char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+ToolRun RunTool(const std::vector<std::string>& args) {
+  TempDir dir;
+  std::string command = ShellQuoted(QUORVEL_DBF_TOOL);
+  for (const auto& a : args) command += " " + ShellQuoted(a);
+  command += " 2>" + ShellQuoted(dir.File("stderr"));
+  ToolRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    run.out.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.err = ReadFile(dir.File("stderr"));
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// The JSON text of the value of `key` in one JSON Lines object, as written.
+std::string JsonValueOf(const std::string& line, const std::string& key) {
+  const std::string quotedKey = "\"" + key + "\":";
+  std::size_t at = line.find(quotedKey);
+  if (at == std::string::npos) return "<no key " + key + ">";
+  at += quotedKey.size();
+  std::size_t end = at;
+  if (line[at] == '"') {
+    for (++end; end < line.size() && line[end] != '"'; ++end) {
+      if (line[end] == '\\') ++end;
+    }
+    ++end;
+  } else {
+    end = line.find_first_of(",}", at);
+  }
+  return line.substr(at, end - at);
+}
+
+std::string Corpus(const std::string& name) {
+  return std::string(QUORVEL_CORPUS_DIR) + "/" + name;
+}
+
+struct Pinned {
+  const char* file;
+  std::vector<std::string> options;
+  std::size_t record;  // 1-based, among the records printed
+  const char* column;
+  const char* json;
+};
+
+TEST(WideTool, TypedValuesOfRealFiles) {
+  const Pinned cases[] = {
+      // dBASE IV with memo: the memo block's length header gives 12 bytes.
+      {"infused+dbf/spec/fixtures/dbase_8b.dbf", {}, 1, "MEMO", "\"First memo\\r\\n\""},
+      {"infused+dbf/spec/fixtures/dbase_8b.dbf", {}, 1, "FLOAT", "1.234567890123460000"},
+      {"infused+dbf/spec/fixtures/dbase_8b.dbf", {}, 1, "DATE", "\"1970-01-01\""},
+      {"infused+dbf/spec/fixtures/dbase_8b.dbf", {}, 1, "LOGICAL", "true"},
+      {"infused+dbf/spec/fixtures/dbase_8b.dbf", {}, 10, "DATE", "null"},
+      {"infused+dbf/spec/fixtures/dbase_8b.dbf", {}, 10, "MEMO", "null"},
+      // dBASE III with memo: text up to 1A 1A.
+      {"infused+dbf/spec/fixtures/dbase_83.dbf", {}, 67, "PRICE", "29.75"},
+      {"infused+dbf/spec/fixtures/dbase_83.dbf", {}, 1, "NAME", "\"Assorted Petits Fours\""},
+      // Visual FoxPro: memo in the .fpt, currency, integers, date-times.
+      {"infused+dbf/spec/fixtures/dbase_30.dbf",
+       {},
+       1,
+       "CLASSES",
+       "\"Domestic Life\\r\\nWeddings\\r\\n\""},
+      {"infused+dbf/spec/fixtures/dbase_31.dbf", {}, 1, "UNITPRICE", "18.0000"},
+      {"infused+dbf/spec/fixtures/dbase_31.dbf", {}, 77, "PRODUCTID", "77"},
+      {"yellowfeather+DbfDataReader/test/fixtures/foxpro_currency_01.dbf",
+       {},
+       1,
+       "currencyn",
+       "-20.0000"},
+      {"infused+dbf/spec/fixtures/foxprodb/calls.dbf",
+       {},
+       1,
+       "CALL_DATE",
+       "\"1994-11-21T13:35:39\""},
+      {"infused+dbf/spec/fixtures/foxprodb/calls.dbf",
+       {},
+       1,
+       "CALL_TIME",
+       "\"1899-12-30T13:35:38.999\""},
+      // _NullFlags: bit 10 marks D_FLAG null; a short varchar's length byte.
+      {"albfernandez+javadbf/src/test/resources/bug93_null_field/testfile.dbf",
+       {},
+       1,
+       "D_FLAG",
+       "null"},
+      {"albfernandez+javadbf/src/test/resources/bug93_null_field/testfile.dbf",
+       {},
+       1,
+       "REQNAME",
+       "\"BC1\""},
+      {"infused+dbf/spec/fixtures/dbase_32.dbf", {}, 1, "NAME", "\"Bad Meets Evil\""},
+      // dBASE 7: 48-byte descriptors, order-preserving integers and doubles,
+      // timestamps; the first six records of the timestamp file are deleted.
+      {"luads+php-xbase/tests/Resources/dBase/dBaseVII_int.dbf", {}, 2, "INT", "-1"},
+      {"luads+php-xbase/tests/Resources/dBase/dBaseVII_double.dbf", {}, 1, "double", "-199.99"},
+      {"luads+php-xbase/tests/Resources/dBase/dBaseVII_ts.dbf",
+       {},
+       7,
+       "TS",
+       "\"1900-01-01T00:00:00\""},
+      {"luads+php-xbase/tests/Resources/dBase/dBaseVII_ts.dbf",
+       {"--deleted", "skip"},
+       1,
+       "TS",
+       "\"1900-01-01T00:00:00\""},
+      {"luads+php-xbase/tests/Resources/dBase/dBaseVII_ts.dbf",
+       {"--deleted", "only"},
+       4,
+       "TS",
+       "\"1970-01-01T00:00:00\""},
+      // Code pages, one file per family: Windows (driver 0x59), Cyrillic
+      // (driver 0xC9), DOS (named on the command line: the file's driver
+      // byte says Windows-1252, wrongly).
+      {"albfernandez+javadbf/src/test/resources/provincias_es.dbf",
+       {},
+       1,
+       "Texto",
+       "\"\xc3\x81lava\""},
+      {"infused+dbf/spec/fixtures/cp1251.dbf",
+       {},
+       1,
+       "NAME",
+       "\"\xd0\xb0\xd0\xbc\xd0\xb1\xd1\x83\xd0\xbb\xd0\xb0\xd1\x82\xd0\xbe\xd1\x80\xd0\xbd\xd0\xbe-"
+       "\xd0\xbf\xd0\xbe\xd0\xbb\xd0\xb8\xd0\xba\xd0\xbb\xd0\xb8\xd0\xbd\xd0\xb8\xd1\x87\xd0\xb5"
+       "\xd1\x81\xd0\xba\xd0\xbe\xd0\xb5\""},
+      {"tmontaigu+dbase-rs/tests/data/cp850.dbf",
+       {"--encoding", "CP850"},
+       1,
+       "TEXT",
+       "\"\xc3\x84\xc3\xb6\xc3\xbc!\xc2\xa7$%&/\""},
+  };
+  std::map<std::string, std::vector<std::string>> dumps;
+  for (const auto& c : cases) {
+    const std::string path = Corpus(c.file);
+    if (!fs::exists(path)) GTEST_SKIP() << "no corpus file " << path;
+    std::string key = c.file;
+    for (const auto& o : c.options) key += " " + o;
+    if (!dumps.count(key)) {
+      std::vector<std::string> args = {"dump", "--format", "json", "--typed"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.push_back(path);
+      const ToolRun run = RunTool(args);
+      EXPECT_EQ(run.status, 0) << key << ": " << run.err;
+      dumps[key] = Lines(run.out);
+    }
+    const auto& lines = dumps[key];
+    ASSERT_LE(c.record, lines.size()) << key;
+    EXPECT_EQ(JsonValueOf(lines[c.record - 1], c.column), c.json) << key << " #" << c.record;
+  }
+}
+
+// A dBASE III table with a memo field, its .dbt beside it, and a table of
+// Central European texts; each test damages or takes away one part.
+class WideToolFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DbfSpec memoTable;
+    memoTable.version = 0x83;
+    memoTable.fields = {{"NAME", 'C', 4}, {"NOTES", 'M', 10}, {"BORN", 'D', 8}};
+    memoTable.records = {" Ann          120240229", "*Bob          2        ",
+                         " Cy           3        "};
+    WriteFile(dir_.File("people.dbf"), BuildDbf(memoTable));
+    std::string memo(512, '\0');
+    memo += "likes tea\x1a\x1a";
+    memo.resize(1024, '\0');
+    memo += "left\x1a\x1a";
+    memo.resize(1536, '\0');
+    memo += "stays";  // the file ends the memo
+    WriteFile(dir_.File("PEOPLE.DBT"), memo);
+
+    DbfSpec central;
+    central.fields = {{"CITY", 'C', 4}};
+    central.records = {" \xa3\xf3\x64\x9f"};
+    std::string bytes = BuildDbf(central);
+    bytes[29] = '\xc8';  // language driver: Eastern European Windows
+    WriteFile(dir_.File("central.dbf"), bytes);
+  }
+  TempDir dir_;
+};
+
+TEST_F(WideToolFiles, MemoTextFromTheMemoFile) {
+  const ToolRun run = RunTool({"dump", dir_.File("people.dbf")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(
+      run.out,
+      "NAME,NOTES,BORN\r\nAnn,likes tea,2024-02-29\r\nBob,left,        \r\nCy,stays,        \r\n");
+  const ToolRun typed = RunTool(
+      {"dump", "--format", "json", "--typed", "--deleted", "skip", dir_.File("people.dbf")});
+  EXPECT_EQ(typed.out,
+            "{\"NAME\":\"Ann\",\"NOTES\":\"likes tea\",\"BORN\":\"2024-02-29\"}\n"
+            "{\"NAME\":\"Cy\",\"NOTES\":\"stays\",\"BORN\":null}\n");
+}
+
+TEST_F(WideToolFiles, WithoutTheMemoFileMemosShowAsTheBrowserShowsThem) {
+  const std::string browserView =
+      "NAME,NOTES,BORN\r\nAnn,(Memo),2024-02-29\r\nBob,(Memo),        \r\nCy,(Memo),        \r\n";
+  const ToolRun noMemo = RunTool({"dump", "--no-memo", dir_.File("people.dbf")});
+  EXPECT_EQ(noMemo.status, 0);
+  EXPECT_EQ(noMemo.err, "");
+  EXPECT_EQ(noMemo.out, browserView);
+  EXPECT_EQ(RunTool({"dump", "--strict", dir_.File("people.dbf")}).out, browserView);
+
+  fs::remove(dir_.File("PEOPLE.DBT"));
+  const ToolRun missing = RunTool({"dump", dir_.File("people.dbf")});
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_EQ(missing.out, browserView);
+  EXPECT_EQ(missing.err, "warning: no memo file (.dbt or .fpt) beside " + dir_.File("people.dbf") +
+                             ": memo fields show (Memo)\n");
+}
+
+TEST_F(WideToolFiles, DamagedMemoBlockIsOneWarningAndTheDumpGoesOn) {
+  std::string memo = ReadFile(dir_.File("PEOPLE.DBT"));
+  memo.resize(1030);  // block 3 gone, block 2 cut before its end mark
+  WriteFile(dir_.File("PEOPLE.DBT"), memo);
+  const ToolRun run = RunTool({"dump", "--format", "json", "--typed", dir_.File("people.dbf")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "{\"NAME\":\"Ann\",\"NOTES\":\"likes tea\",\"BORN\":\"2024-02-29\"}\n"
+            "{\"NAME\":\"Bob\",\"NOTES\":\"left\",\"BORN\":null}\n"
+            "{\"NAME\":\"Cy\",\"NOTES\":null,\"BORN\":null}\n");
+  EXPECT_EQ(run.err, "warning: memo file " + dir_.File("PEOPLE.DBT") +
+                         ": memo block 3 lies beyond the end of the memo file: such memo fields "
+                         "show (Memo)\n");
+}
+
+TEST_F(WideToolFiles, ValueThatIsNoValueIsReportedAndTheDumpGoesOn) {
+  DbfSpec spec;
+  spec.fields = {{"WHEN", 'D', 8}, {"N", 'N', 3}};
+  spec.records = {" 20231340  1", " 20240101  2"};
+  WriteFile(dir_.File("dates.dbf"), BuildDbf(spec));
+  const ToolRun run = RunTool({"dump", "--format", "json", "--typed", dir_.File("dates.dbf")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "{\"WHEN\":null,\"N\":1}\n{\"WHEN\":\"2024-01-01\",\"N\":2}\n");
+  EXPECT_EQ(run.err, "record 1, field WHEN: invalid date '20231340'\n");
+}
+
+TEST_F(WideToolFiles, CentralEuropeanLettersByTheLanguageDriver) {
+  const ToolRun run = RunTool({"dump", "--format", "tsv", dir_.File("central.dbf")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "CITY\n\xc5\x81\xc3\xb3"
+            "d\xc5\xba\n");  // Łódź
+  // The browser's reading takes the bytes as Windows-1252.
+  EXPECT_EQ(RunTool({"dump", "--strict", "--format", "tsv", dir_.File("central.dbf")}).out,
+            "CITY\n\xc2\xa3\xc3\xb3"
+            "d\xc5\xb8\n");
+}
+
+// Search reads the texts dump prints: memo text, letters of the table's code page.
+TEST_F(WideToolFiles, SearchFindsMemoTextAndLettersOfTheCodePage) {
+  const ToolRun memo =
+      RunTool({"search", "--all", "--list", "NAME", dir_.File("people.dbf"), "LEFT"});
+  EXPECT_EQ(memo.status, 0) << memo.err;
+  EXPECT_EQ(memo.out, "2\tBob\n");
+  EXPECT_EQ(RunTool({"search", "--start", "1", dir_.File("people.dbf"), "a"}).out, "3\n");
+  EXPECT_EQ(RunTool({"search", "--strict", dir_.File("people.dbf"), "tea"}).status, 1);
+  const ToolRun city = RunTool({"search", dir_.File("central.dbf"),
+                                "\xc5\x81\xc3\xb3"
+                                "d"});
+  EXPECT_EQ(city.status, 0) << city.err;
+  EXPECT_EQ(city.out, "1\n");
+}
+
+TEST_F(WideToolFiles, InfoNamesTheCodePageTheMemoFileAndTheDeletedRecords) {
+  const ToolRun run = RunTool({"info", dir_.File("central.dbf")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(
+      run.out.find("Code page:       CP1250 (language driver 0xC8 (Eastern European Windows))\n"),
+      std::string::npos)
+      << run.out;
+  const ToolRun people = RunTool({"info", dir_.File("people.dbf")});
+  for (const std::string& line : std::vector<std::string>{
+           "Version:         131 (0x83), dBASE III with memo\n", "Records:         3\n",
+           "Deleted records: 1\n", "Memo file:       " + dir_.File("PEOPLE.DBT") + "\n",
+           "Code page:       CP1252 (default)\n"}) {
+    EXPECT_NE(people.out.find(line), std::string::npos) << line << "in:\n" << people.out;
+  }
+}
+
+// The browser's rules stay behind --strict and check: a Visual FoxPro table
+// with integer and currency fields is refused there and read here.
+TEST(WideTool, StrictAndCheckKeepTheBrowsersVerdict) {
+  const std::string path = Corpus("infused+dbf/spec/fixtures/dbase_31.dbf");
+  if (!fs::exists(path)) GTEST_SKIP() << "no corpus file " << path;
+  for (const char* command : {"info", "dump", "search"}) {
+    std::vector<std::string> args = {command, "--strict", path};
+    if (std::string(command) == "search") args.push_back("Chai");
+    const ToolRun strict = RunTool(args);
+    EXPECT_EQ(strict.status, 2) << command;
+    EXPECT_EQ(strict.err, "Wrong field definition\n") << command;
+  }
+  const ToolRun check = RunTool({"check", path});
+  EXPECT_EQ(check.status, 2);
+  const ToolRun wide = RunTool({"dump", path});
+  EXPECT_EQ(wide.status, 0) << wide.err;
+  EXPECT_EQ(Lines(wide.out).size(), 78u);  // a header row and 77 records
+}
+
+}  // namespace
+}  // namespace dbf::test

@@ -1,0 +1,250 @@
+#include "wide_records.h"
+
+#include "dbf/cp1252.h"
+#include "dbf/dbf_codec.h"
+#include "dbf/errors.h"
+#include "dbf/field_values.h"
+
+namespace quorvel_dbf {
+namespace {
+
+const std::vector<OptionDef> kReadOptionDefs = {{"--strict"}, {"--encoding", true}, {"--no-memo"}};
+
+// The engine's texts for a memo field it does not read.
+std::string_view Placeholder(dbf::MemoContent content) {
+  switch (content) {
+    case dbf::MemoContent::kText:
+      return "(Memo)";
+    case dbf::MemoContent::kBlob:
+      return "(BLOB)";
+    case dbf::MemoContent::kOle:
+      return "(OLE)";
+  }
+  return "";
+}
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : bytes) {
+    out += kDigits[static_cast<unsigned char>(c) >> 4];
+    out += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
+
+// The letters whose texts the browser's field values give (for fields the
+// browser's field description can hold).
+bool HasBrowserText(const dbf::WideField& f) {
+  const std::string_view letters = "CNFDL";
+  return letters.find(f.letter) != std::string_view::npos && f.length <= 0xFF &&
+         f.offset + f.length <= 0xFFFF;
+}
+
+// The browser's description of a field of one of its types.
+dbf::TDBFField BrowserField(const dbf::WideField& f) {
+  dbf::TDBFField field;
+  field.Name = f.name;
+  field.Decimals = f.decimals;
+  field.FieldType = dbf::FieldTypeFromLetter(static_cast<std::uint8_t>(f.letter), f.decimals);
+  field.Length = static_cast<std::uint8_t>(f.length);
+  field.Offset = static_cast<std::uint16_t>(f.offset);
+  return field;
+}
+
+}  // namespace
+
+const std::vector<OptionDef>& ReadOptionDefs() {
+  return kReadOptionDefs;
+}
+
+const char* const kReadOptionsHelp =
+    "  --strict              read FILE exactly as the archive browser does: its\n"
+    "                        versions and eight field types, no memo file,\n"
+    "                        Windows-1252, the browser's messages\n"
+    "  --encoding NAME       the code page of the texts: any name iconv knows, or\n"
+    "                        cp1252 (default: the language-driver byte, else a\n"
+    "                        .cpg file beside FILE, else Windows-1252)\n"
+    "  --no-memo             do not read the memo file: memo fields show (Memo)\n";
+
+std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions& options) {
+  options.strict = line.flags.count("--strict") != 0;
+  options.noMemo = line.flags.count("--no-memo") != 0;
+  for (const auto& [name, value] : line.values) {
+    if (name != "--encoding") continue;
+    if (!dbf::TextDecoder::Create(value)) return "unknown encoding '" + value + "'";
+    options.encoding = value;
+  }
+  if (options.strict && (options.encoding || options.noMemo)) {
+    return "--strict reads as the browser does, without --encoding or --no-memo";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> WideRecords::Open(const std::string& path, const ReadOptions& options,
+                                             const dbf::TDateFormat& dateFormat) {
+  if (auto error = table_.Open(path)) return error;
+  dateFormat_ = &dateFormat;
+  codePage_ = options.encoding ? dbf::CodePageChoice{*options.encoding, "--encoding"}
+                               : dbf::ChooseCodePage(table_.LanguageDriver(), path);
+  decoder_ = dbf::TextDecoder::Create(codePage_.name);
+  if (!decoder_) return "unknown encoding '" + codePage_.name + "'";  // checked before: defensive
+  windows1252_ = dbf::IsWindows1252Name(codePage_.name);
+  for (const auto& f : table_.Fields()) {
+    names_.push_back(FromTable(f.name));
+    browserFields_.push_back(HasBrowserText(f) ? std::optional(BrowserField(f)) : std::nullopt);
+  }
+
+  if (!table_.HasMemoFields()) {
+    memoSource_ = "none needed";
+  } else if (options.noMemo) {
+    memoSource_ = "not read (--no-memo)";
+  } else if (const auto found = dbf::FindMemoFile(path)) {
+    try {
+      memo_.emplace(dbf::MemoFile::Open(*found));
+      memoPath_ = memoSource_ = *found;
+    } catch (const dbf::Exception& e) {
+      memoSource_ = "not read";
+      PrintError(std::string("warning: ") + e.what() + ": memo fields show (Memo)");
+    }
+  } else {
+    memoSource_ = "not found";
+    PrintError("warning: no memo file (.dbt or .fpt) beside " + path + ": memo fields show (Memo)");
+  }
+  return std::nullopt;
+}
+
+std::optional<dbf::TDBFFieldList> WideRecords::BrowserFields() const {
+  if (!windows1252_ || table_.HasNullFlags()) return std::nullopt;
+  dbf::TDBFFieldList fields;
+  for (const dbf::WideField& f : table_.Fields()) {
+    const bool placeholder = !memo_ && dbf::IsMemoField(f, table_.Family()) && f.length == 10 &&
+                             (f.letter == 'M' || f.letter == 'B' || f.letter == 'O');
+    if (!HasBrowserText(f) && !placeholder) return std::nullopt;
+    fields.push_back(BrowserField(f));
+  }
+  if (!fields.empty() &&
+      fields.back().Offset + fields.back().Length > table_.Header().RecordLength) {
+    return std::nullopt;
+  }
+  return fields;
+}
+
+bool WideRecords::Next(std::string& error) {
+  while (const auto record = table_.Next(error)) {
+    ++number_;
+    const bool deleted = static_cast<std::uint8_t>(record->front()) == dbf::kDeletedFlag;
+    if ((deleted_ == DeletedRecords::kSkip && deleted) ||
+        (deleted_ == DeletedRecords::kOnly && !deleted)) {
+      continue;
+    }
+    record_ = *record;
+    return true;
+  }
+  return false;
+}
+
+std::string WideRecords::FromTable(std::string_view bytes) const {
+  return windows1252_ ? std::string(bytes) : decoder_->ToUtf8(bytes);
+}
+
+std::optional<dbf::TypedValue> WideRecords::Value(int field) {
+  std::string problem;
+  auto value = table_.Value(table_.Fields()[static_cast<std::size_t>(field)], record_, problem);
+  if (!value) throw dbf::EConvertError(problem);
+  return value;
+}
+
+std::optional<dbf::Memo> WideRecords::MemoOf(const dbf::TypedValue& value) {
+  if (!memo_) return std::nullopt;
+  std::string problem;
+  auto memo = memo_->Read(value.memoBlock, problem);
+  if (!memo && !memoWarned_) {
+    memoWarned_ = true;
+    PrintError("warning: memo file " + memoPath_ + ": " + problem +
+               ": such memo fields show (Memo)");
+  }
+  return memo;
+}
+
+void WideRecords::Text(int field, std::string& text) {
+  const dbf::WideField& f = table_.Fields()[static_cast<std::size_t>(field)];
+  text.clear();
+  if (dbf::NullFlagSet(table_.NullFlags(record_), f.nullBit)) return;
+  if (const auto& browser = browserFields_[static_cast<std::size_t>(field)]) {
+    dbf::ReadFieldValue(*browser, record_, *dateFormat_, &text);
+    // A date's text is the program's own (Windows-1252); the rest are the file's bytes.
+    if (!windows1252_) text = f.letter == 'D' ? dbf::cp1252::ToUtf8(text) : FromTable(text);
+    return;
+  }
+  const auto value = Value(field);
+  switch (value->kind) {
+    case dbf::ValueKind::kNull:
+      // A memo field without a memo: empty when the memo file was read,
+      // otherwise what the browser shows.
+      if (dbf::IsMemoField(f, table_.Family()) &&
+          !(memo_ && value->memoContent == dbf::MemoContent::kText)) {
+        text = Placeholder(value->memoContent);
+      }
+      return;
+    case dbf::ValueKind::kMemo:
+      if (value->memoContent == dbf::MemoContent::kText) {
+        // A FoxPro picture or object in a memo field is no text.
+        if (const auto memo = MemoOf(*value); memo && !memo->binary) {
+          text = FromTable(memo->bytes);
+          return;
+        }
+      }
+      text = Placeholder(value->memoContent);
+      return;
+    case dbf::ValueKind::kText:
+      text = FromTable(value->text);
+      return;
+    case dbf::ValueKind::kBytes:
+      text = Hex(value->text);
+      return;
+    default:
+      text = value->text;  // numbers, dates and date-times: ASCII
+      return;
+  }
+}
+
+void WideRecords::Typed(int field, JsonValue& out) {
+  const auto value = Value(field);
+  out.text.clear();
+  switch (value->kind) {
+    case dbf::ValueKind::kNull:
+      out.kind = JsonValue::kNull;
+      return;
+    case dbf::ValueKind::kNumber:
+    case dbf::ValueKind::kBoolean:
+      out.kind = JsonValue::kLiteral;
+      out.text = value->text;
+      return;
+    case dbf::ValueKind::kText:
+      out.kind = JsonValue::kString;
+      out.text = FromTable(value->text);
+      return;
+    case dbf::ValueKind::kBytes:
+      out.kind = JsonValue::kString;
+      out.text = Hex(value->text);
+      return;
+    case dbf::ValueKind::kMemo:
+      // A binary memo, or a text memo that cannot be read, is null.
+      if (value->memoContent == dbf::MemoContent::kText) {
+        if (const auto memo = MemoOf(*value); memo && !memo->binary) {
+          out.kind = JsonValue::kString;
+          out.text = FromTable(memo->bytes);
+          return;
+        }
+      }
+      out.kind = JsonValue::kNull;
+      return;
+    default:
+      out.kind = JsonValue::kString;  // dates and date-times
+      out.text = value->text;
+      return;
+  }
+}
+
+}  // namespace quorvel_dbf

@@ -1,0 +1,103 @@
+// The records of a DBF file as the tool reads them by default, wider than
+// the browser: more variants and field types (dbf/wide_table.h), memo text
+// from the memo file beside the table, and the table's code page. `--strict`
+// turns this off and reads as the browser does; `check` always does.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli_support.h"
+#include "dbf/code_page.h"
+#include "dbf/date_format.h"
+#include "dbf/memo_file.h"
+#include "dbf/wide_table.h"
+#include "text_encoder.h"
+
+namespace quorvel_dbf {
+
+// The options of info, dump and search that choose how a file is read.
+struct ReadOptions {
+  bool strict = false;
+  std::optional<std::string> encoding;
+  bool noMemo = false;
+};
+
+// Their definitions for ParseCommandLine, and their lines of --help.
+const std::vector<OptionDef>& ReadOptionDefs();
+extern const char* const kReadOptionsHelp;
+
+// Reads the options from a parsed line; a usage problem, or nothing.
+std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions& options);
+
+enum class DeletedRecords { kAll, kSkip, kOnly };
+
+// A typed value ready for JSON: null, a literal (number, true, false), or a
+// string in the records' text encoding.
+struct JsonValue {
+  enum Kind { kNull, kLiteral, kString } kind = kNull;
+  std::string text;
+};
+
+class WideRecords {
+ public:
+  // Opens `path` by the wider rules. Nothing when its records can be read;
+  // otherwise why not. A missing memo file is one warning on standard error.
+  std::optional<std::string> Open(const std::string& path, const ReadOptions& options,
+                                  const dbf::TDateFormat& dateFormat);
+
+  const dbf::WideTable& Table() const { return table_; }
+  const dbf::CodePageChoice& CodePage() const { return codePage_; }
+  // The memo file read, or what stands in for it ("none needed", "not found", "not read").
+  const std::string& MemoSource() const { return memoSource_; }
+  // How texts and names come: Windows-1252 bytes as stored, or decoded to UTF-8.
+  TextSource Source() const { return windows1252_ ? TextSource::kWindows1252 : TextSource::kUtf8; }
+  const std::vector<std::string>& Names() const { return names_; }
+  std::int64_t Total() const { return table_.Capacity(); }
+
+  // The fields as the browser's field descriptions, when every field's text
+  // is the browser's (Windows-1252, the browser's types, no null flags, memo
+  // fields shown as "(Memo)"): the records can then be scanned as the
+  // browser's. Nothing otherwise.
+  std::optional<dbf::TDBFFieldList> BrowserFields() const;
+  dbf::RecordStream& Stream() { return table_.Stream(); }
+
+  void SetDeleted(DeletedRecords deleted) { deleted_ = deleted; }
+  // Moves to the next record the deleted-records choice keeps.
+  bool Next(std::string& error);
+  std::string_view Record() const { return record_; }
+  // The current record's number in the file (deleted records counted).
+  std::int64_t RecordNumber() const { return number_; }
+
+  // The field's text as the browser shows its types (memo text when the
+  // memo file has it). Raises dbf::EConvertError for bytes that are no value.
+  void Text(int field, std::string& text);
+  // The field's typed value. Raises dbf::EConvertError as Text does.
+  void Typed(int field, JsonValue& value);
+
+ private:
+  std::optional<dbf::TypedValue> Value(int field);
+  // The memo's bytes, or nothing (no memo file, a damaged block: warned once).
+  std::optional<dbf::Memo> MemoOf(const dbf::TypedValue& value);
+  std::string FromTable(std::string_view bytes) const;
+
+  dbf::WideTable table_;
+  const dbf::TDateFormat* dateFormat_ = nullptr;
+  dbf::CodePageChoice codePage_;
+  std::optional<dbf::TextDecoder> decoder_;
+  bool windows1252_ = true;
+  std::optional<dbf::MemoFile> memo_;
+  std::string memoPath_, memoSource_;
+  bool memoWarned_ = false;
+  std::vector<std::string> names_;
+  // Per field: its browser description when its text is the browser's.
+  std::vector<std::optional<dbf::TDBFField>> browserFields_;
+  DeletedRecords deleted_ = DeletedRecords::kAll;
+  std::string_view record_;
+  std::int64_t number_ = 0;
+};
+
+}  // namespace quorvel_dbf
