@@ -17,13 +17,7 @@ constexpr std::size_t kBlockBytes = 4 << 20;
 }  // namespace
 
 std::optional<std::string> RecordStream::Open(const std::string& path) {
-  // As for a load, which opens no file without a name.
-  if (path.empty()) return ErrorMessage(kFileNotOpen);
-  try {
-    file_.emplace(ReadableFile::Open(path));
-  } catch (const Exception& e) {
-    return std::string(e.what());
-  }
+  if (auto error = OpenTableFile(path, file_)) return error;
 
   // The load's checks, in its order: the header, then each field.
   HeaderImage image{};

@@ -106,8 +106,10 @@ TEST_F(ToolTest, ErrorsGoToStandardErrorAsTheEngineWordsThem) {
       // An empty name gets one message, streamed or loaded.
       {{"info", ""}, "File not open\n"},
       {{"dump", ""}, "File not open\n"},
+      {{"dump", "--strict", ""}, "File not open\n"},
       {{"dump", "--in-memory", ""}, "File not open\n"},
       {{"search", "", "x"}, "File not open\n"},
+      {{"search", "--strict", "", "x"}, "File not open\n"},
   };
   for (const auto& [args, message] : cases) {
     const ToolRun run = RunTool(args);
@@ -126,8 +128,8 @@ TEST_F(ToolTest, FileShortenedWhileDumpedIsAReadError) {
   spec.records.assign(100000, " " + std::string(99, 'x'));  // about 10 MB
   const std::string path = dir_.File("long.dbf");
   WriteFile(path, BuildDbf(spec));
-  const std::string command = ShellQuoted(QUORVEL_DBF_TOOL) + " dump " + ShellQuoted(path) +
-                              " 2>" + ShellQuoted(dir_.File("stderr"));
+  const std::string command = ShellQuoted(QUORVEL_DBF_TOOL) + " dump " + ShellQuoted(path) + " 2>" +
+                              ShellQuoted(dir_.File("stderr"));
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char buffer[4096];
@@ -142,7 +144,8 @@ TEST_F(ToolTest, FileShortenedWhileDumpedIsAReadError) {
 }
 
 // A file with room for more records than 32 bits can number is refused by
-// every path, streamed or loaded, before a record is read.
+// every reading of the browser's, streamed or loaded, before a record is
+// read.
 TEST_F(ToolTest, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
   DbfSpec spec;  // no fields: every record is its flag byte
   spec.endByte = false;
@@ -150,13 +153,18 @@ TEST_F(ToolTest, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
   const std::string path = dir_.File("huge.dbf");
   WriteFile(path, header);
   std::filesystem::resize_file(path, header.size() + (std::uint64_t{1} << 31));
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"dump", path}, {"dump", "--in-memory", path}, {"search", path, "x"}, {"info", path}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"dump", "--strict", path},
+                                             {"dump", "--in-memory", path},
+                                             {"search", "--strict", path, "x"}}) {
     const ToolRun run = RunTool(args);
     EXPECT_EQ(run.status, 2) << args[0];
     EXPECT_EQ(run.err, "Access out of range\n") << args[0];
     EXPECT_EQ(run.out, "") << args[0];
   }
+  const ToolRun check = RunTool({"check", path});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.out, path + ": Access out of range\n");
 }
 
 TEST_F(ToolTest, CheckReportsEveryFile) {
