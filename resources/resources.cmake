@@ -38,6 +38,8 @@ target_include_directories(quorvel_shell PRIVATE ${PROJECT_SOURCE_DIR}/resources
 # compiling; `cmake --build <dir> --target artwork` redraws the committed files.
 add_executable(quorvel-artwork ${PROJECT_SOURCE_DIR}/tools/artwork/artwork.cpp)
 target_link_libraries(quorvel-artwork PRIVATE Qt6::Gui)
+# A build tool: out of bin/, which holds what a user runs.
+set_target_properties(quorvel-artwork PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_custom_target(artwork
   COMMAND quorvel-artwork ${quorvel_picture_dir}
   COMMENT "Drawing the pictures into resources/pictures"

@@ -6,7 +6,7 @@ QUORVEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUORVEL_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev
   fonts-liberation2 xvfb xauth xdotool imagemagick
   dpkg-dev file lintian appstream man-db bash-completion
   python3-dbfread

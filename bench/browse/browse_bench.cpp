@@ -11,7 +11,7 @@
 //
 // The archive windows read their tables beside the executable, so each run
 // copies this program into a temporary folder holding ARCHIVE as
-// reviews.dbf and the other sample archives (from this program's folder),
+// reviews.dbf and the other sample archives (from beside the browser),
 // and runs the copy there, offscreen, with a placement store of its own.
 
 #include <QApplication>
@@ -227,12 +227,13 @@ struct Stage {
   QString program;
 
   Stage(const QString& self, const QString& archive) {
-    const QString here = QFileInfo(self).absolutePath();
+    const QString samples = QStringLiteral(QUORVEL_SAMPLE_DIR);
     program = folder.filePath(QStringLiteral("browse_bench"));
     bool ok = folder.isValid() && QFile::copy(self, program) &&
               QFile::link(QFileInfo(archive).absoluteFilePath(), folder.filePath("reviews.dbf"));
     for (const char* name : {"cd_demos.dbf", "patches.dbf", "company.dbf"}) {
-      ok = ok && QFile::link(here + QLatin1Char('/') + QLatin1String(name), folder.filePath(name));
+      ok = ok &&
+           QFile::link(samples + QLatin1Char('/') + QLatin1String(name), folder.filePath(name));
     }
     if (!ok) {
       std::fprintf(stderr, "cannot prepare %s\n", qPrintable(folder.path()));

@@ -3,7 +3,7 @@
 whole file into one buffer), in alternation (A B A B ...), and prints the
 medians, the median of the per-pair ratios and the peak resident memory.
 
-    /usr/bin/python3 bench/load/run_load_bench.py --bin build/bin [--records 1000000] [--pairs 7]
+    /usr/bin/python3 bench/load/run_load_bench.py --bench-bin build/bench-bin [--records 1000000] [--pairs 7]
 
 The data file is made by the shared generator when it is missing (about 35 s
 for a million records). Whole-process wall times, start-up included, as in
@@ -53,15 +53,15 @@ def machine():
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    p.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"),
+    p.add_argument("--bench-bin", default=os.path.join(ROOT, "build", "bench-bin"),
                    help="folder holding dbf_load_bench and readall")
     p.add_argument("--records", type=int, default=1000000)
     p.add_argument("--pairs", type=int, default=7)
     p.add_argument("--data", default="/var/tmp/dbf-bench")
     args = p.parse_args()
 
-    load = os.path.join(args.bin, "dbf_load_bench")
-    readall = os.path.join(args.bin, "readall")
+    load = os.path.join(args.bench_bin, "dbf_load_bench")
+    readall = os.path.join(args.bench_bin, "readall")
     for prog in (load, readall):
         if not os.access(prog, os.X_OK):
             sys.exit(f"missing {prog}: build the bench targets first")

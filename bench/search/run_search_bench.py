@@ -11,7 +11,7 @@ run in alternation (A B A B ...) so that ratios hold up on a busy machine:
   dialog  the search dialog filling and painting its list: every record (the
           text " ", which every title holds) and the hit word; offscreen.
 
-    /usr/bin/python3 bench/search/run_search_bench.py --bin build/bin [--pairs 5]
+    /usr/bin/python3 bench/search/run_search_bench.py [--bin build/bin] [--bench-bin build/bench-bin] [--pairs 5]
 
 The data file is made by the shared generator when it is missing (about 35 s
 for a million records). See bench/README.md.
@@ -65,7 +65,7 @@ def summary(name, values, unit=""):
 
 
 def walk(args, data):
-    bench, scan = os.path.join(args.bin, "bench_search"), os.path.join(args.bin, "scan")
+    bench, scan = os.path.join(args.bench_bin, "bench_search"), os.path.join(args.bench_bin, "scan")
     ratios = {w: {"find": [], "list": []} for w in WORDS}
     for i in range(args.pairs):
         limits = {w: number(r"scan_ms ([\d.]+)", run([scan, data, w, "9", "simd", "read"]))
@@ -84,7 +84,7 @@ def walk(args, data):
 
 
 def tool(args, data):
-    cli, scan = os.path.join(args.bin, "quorvel-dbf"), os.path.join(args.bin, "scan")
+    cli, scan = os.path.join(args.bin, "quorvel-dbf"), os.path.join(args.bench_bin, "scan")
     for w in WORDS:
         tool_cmd = [cli, "search", "--all", "--count", data, w]
         limit_cmd = [scan, data, w, "1", "simd", "mmap"]
@@ -101,7 +101,7 @@ def tool(args, data):
 
 
 def dialog(args, data):
-    bench = os.path.join(args.bin, "bench_search_dialog")
+    bench = os.path.join(args.bench_bin, "bench_search_dialog")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     with tempfile.TemporaryDirectory() as config:
         env["XDG_CONFIG_HOME"] = config
@@ -112,16 +112,19 @@ def dialog(args, data):
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"),
-                   help="folder holding bench_search, bench_search_dialog, quorvel-dbf and scan")
+                   help="folder holding quorvel-dbf")
+    p.add_argument("--bench-bin", default=os.path.join(ROOT, "build", "bench-bin"),
+                   help="folder holding bench_search, bench_search_dialog and scan")
     p.add_argument("--records", type=int, default=1000000)
     p.add_argument("--pairs", type=int, default=5)
     p.add_argument("--data", default="/var/tmp/dbf-bench")
     p.add_argument("--only", choices=("walk", "tool", "dialog"))
     args = p.parse_args()
 
-    for prog in ("bench_search", "bench_search_dialog", "quorvel-dbf", "scan"):
-        if not os.access(os.path.join(args.bin, prog), os.X_OK):
-            sys.exit(f"missing {prog} in {args.bin}: build the bench targets first")
+    programs = [(args.bench_bin, p) for p in ("bench_search", "bench_search_dialog", "scan")]
+    for folder, prog in programs + [(args.bin, "quorvel-dbf")]:
+        if not os.access(os.path.join(folder, prog), os.X_OK):
+            sys.exit(f"missing {prog} in {folder}: build the bench targets first")
     os.makedirs(args.data, exist_ok=True)
     data = os.path.join(args.data, NAMES.get(args.records, f"r{args.records}") + ".dbf")
     if not os.path.exists(data):

@@ -11,27 +11,29 @@
 
 namespace browse {
 
+enum class TArchive { Reviews, Demos, Patches, Company };
+inline constexpr int kArchiveCount = static_cast<int>(TArchive::Company) + 1;
+
 // One row of the table of differences between the archive windows.
 struct TArchiveDifferences {
-  const char* tableFile;          // beside the executable: "reviews.dbf"
-  const char* tableName;          // component names: "ReviewsTable",
-  const char* dataSourceName;     //   "ReviewsDataSource",
-  const char* navigatorName;      //   "ReviewsNavigator"
-  const char* headingName;        // "LabelReviewsDatabase"
-  const char* headingDesignText;  // "Reviews Database"
-  int headingTextId;              // 2002
-  const char* placementSection;   // "FormReviews"
-  int dialogCaptionId;            // 2039 "Ricerca Recensioni"
-  const char* dialogListField;    // "TITLE"
-  const char* dialogSection;      // "SearchReview"
-  bool pictureHovers;             // Image1 runs the hover handler
-  bool buttonTooltips;            // "You can also press Enter" / "...Control+Enter"
-  std::optional<QPoint> redLine;  // Panel1's top-left (500 x 1); none: no line
-  int searchRowTop;               // EditSearch and the buttons; LabelTypeStr 4 lower
+  TArchive archive;                       // the window the row is for
+  const char* tableFile;                  // beside the executable: "reviews.dbf"
+  const char* tableName;                  // component names: "ReviewsTable",
+  const char* dataSourceName;             //   "ReviewsDataSource",
+  const char* navigatorName;              //   "ReviewsNavigator"
+  const char* headingName;                // "LabelReviewsDatabase"
+  const char* headingDesignText;          // "Reviews Database"
+  int headingTextId;                      // 2002
+  const char* placementSection;           // "FormReviews"
+  int dialogCaptionId;                    // 2039 "Ricerca Recensioni"
+  const char* dialogListField;            // "TITLE"
+  const char* dialogSection;              // "SearchReview"
+  bool pictureHovers;                     // Image1 runs the hover handler
+  bool buttonTooltips;                    // "You can also press Enter" / "...Control+Enter"
+  std::optional<QPoint> redLine;          // Panel1's top-left (500 x 1); none: no line
+  int searchRowTop;                       // EditSearch and the buttons; LabelTypeStr 4 lower
   std::span<const char* const> tabOrder;  // object names of the focusable controls
 };
-
-enum class TArchive { Reviews, Demos, Patches, Company };
 
 const TArchiveDifferences& ArchiveDifferences(TArchive archive);
 
@@ -55,8 +57,8 @@ enum class TTextLook {
 
 struct TControlDesign {
   TControlKind kind;
-  const char* name;        // "LabelTitle", "DBText1"
-  QRect bounds;            // an empty size: the control sizes itself to its text
+  const char* name;  // "LabelTitle", "DBText1"
+  QRect bounds;      // an empty size: the control sizes itself to its text
   TTextLook look;
   const char* designText;  // labels: the layout's (English) text
   int textId;              // labels: the interface text set at creation; 0: fixed text

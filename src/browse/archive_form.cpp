@@ -7,9 +7,14 @@
 #include <QPushButton>
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
+#include "browse/archive_controls.h"
 #include "browse/form_ricerca.h"
 #include "browse/search_text.h"
+#include "dbf/errors.h"
+#include "dbf/message_sink.h"
 #include "dbf/search_table.h"
 #include "shell/archive_location.h"
 #include "shell/form_menu.h"
@@ -18,10 +23,10 @@
 #include "shell/text_ids.h"
 #include "shell/texts.h"
 #include "ui/application_title.h"
+#include "ui/auto_size_label.h"
+#include "ui/close_on_alt_f4.h"
 #include "ui/db_data_source.h"
-#include "ui/db_memo.h"
 #include "ui/db_navigator.h"
-#include "ui/db_text.h"
 #include "ui/desktop_date_format.h"
 #include "ui/entry_label.h"
 #include "ui/error_report.h"
@@ -30,15 +35,15 @@
 #include "ui/message_box.h"
 #include "ui/picture_box.h"
 #include "ui/table_walk.h"
+#include "ui/widget_color.h"
+#include "ui/window_activation.h"
 
 namespace {
 
 using browse::TControlDesign;
 using browse::TControlKind;
-using browse::TTextLook;
 namespace id = shell::text_id;
 
-const QColor kRed(255, 0, 0);
 const QColor kSilver(192, 192, 192);
 
 // Places shared by the four windows.
@@ -57,94 +62,17 @@ constexpr QRect kLabMenu(20, 72, 40, 36);
 constexpr QRect kLabSearch(15, 128, 50, 36);
 constexpr QRect kLabClose(19, 360, 41, 18);
 
-QFont FormFont() { return ui::DesignFont(ui::kArial, 15); }
-
-QFont LookFont(TTextLook look) {
-  switch (look) {
-    case TTextLook::Label:
-    case TTextLook::Memo:
-      return FormFont();
-    case TTextLook::LabelOnWhite:
-      return ui::DesignFont(ui::kArial, 20);
-    case TTextLook::Percent:
-      return ui::DesignFont(ui::kArial, 20, ui::FontStyle::Bold);
-    case TTextLook::Field:
-      return ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold);
-    case TTextLook::Title:
-      return ui::DesignFont(ui::kArial, 23, ui::FontStyle::Bold);
-  }
-  return FormFont();
+// The report of a failed open names the archive's file first, unless the
+// message already does ("Cannot open file <path>"): four archives open at
+// start-up, and the person must be able to tell which one failed.
+std::string NamingTheFile(const std::string& file, const std::string& message) {
+  if (message.find(file) != std::string::npos) return message;
+  return file + ": " + message;
 }
 
-bool LookIsRed(TTextLook look) { return look == TTextLook::Percent || look == TTextLook::Title; }
-bool LookIsOnWhite(TTextLook look) {
-  return look == TTextLook::LabelOnWhite || look == TTextLook::Percent;
+bool IsEnter(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
-
-void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-  QPalette palette = widget->palette();
-  palette.setColor(role, color);
-  widget->setPalette(palette);
-}
-
-// A caption that sizes itself to its one-line text.
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QPoint& topLeft,
-                  const QFont& font) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(font);
-  label->move(topLeft);
-  label->adjustSize();
-  return label;
-}
-
-void SetAutoSizedText(QLabel* label, const QString& text) {
-  label->setText(text);
-  label->adjustSize();
-}
-
-QWidget* MakeControl(QWidget* parent, const TControlDesign& design, ui::DBDataSource* source) {
-  const QFont font = LookFont(design.look);
-  switch (design.kind) {
-    case TControlKind::Label: {
-      QLabel* label = MakeLabel(parent, design.name, QString::fromLatin1(design.designText),
-                                design.bounds.topLeft(), font);
-      if (LookIsRed(design.look)) SetColor(label, QPalette::WindowText, kRed);
-      if (LookIsOnWhite(design.look)) {
-        label->setAutoFillBackground(true);
-        SetColor(label, QPalette::Window, Qt::white);
-      }
-      return label;
-    }
-    case TControlKind::FieldText: {
-      auto* text = new ui::DBText(parent);
-      text->setObjectName(QString::fromLatin1(design.name));
-      text->setFont(font);
-      if (LookIsRed(design.look)) text->SetTextColor(kRed);
-      // A fixed size wraps the text within it; otherwise the text sizes the control.
-      const bool fixed = !design.bounds.size().isEmpty();
-      text->setGeometry(design.bounds);
-      text->SetWordWrap(fixed);
-      text->SetAutoSize(!fixed);
-      text->SetDataField(design.field);
-      text->SetDataSource(source);
-      return text;
-    }
-    case TControlKind::Memo: {
-      auto* memo = new ui::DBMemo(parent);
-      memo->setObjectName(QString::fromLatin1(design.name));
-      memo->setFont(font);
-      memo->setGeometry(design.bounds);
-      memo->SetDataField(design.field);
-      memo->SetDataSource(source);
-      return memo;
-    }
-  }
-  return nullptr;
-}
-
-bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 bool IsArrow(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
@@ -152,12 +80,6 @@ bool IsArrow(int key) {
 // The shift state of a key event: Shift, Ctrl and Alt only (not the keypad flag).
 Qt::KeyboardModifiers ShiftState(const QKeyEvent* event) {
   return event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-}
-
-void ShowNonModal(QWidget* window) {
-  window->show();
-  window->raise();
-  window->activateWindow();
 }
 
 }  // namespace
@@ -169,7 +91,8 @@ TArchiveForm::TArchiveForm(browse::TArchive archive, std::span<const TControlDes
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(kClientSize);
-  setFont(FormFont());
+  setFont(browse::ArchiveFormFont());
+  ui::CloseOnAltF4(this);
 
   Table.SetName(differences_.tableName);
   Table.SetSaveData(false);
@@ -198,21 +121,28 @@ void TArchiveForm::CreateControls() {
   Image1 = new ui::PictureBox(QPoint(0, 0), this);
   Image1->setObjectName(QStringLiteral("Image1"));
 
-  Heading = MakeLabel(this, differences_.headingName, QString::fromLatin1(differences_.headingDesignText),
-                      kHeading.topLeft(), ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold));
+  Heading = ui::MakeAutoSizedLabel(this, QString::fromLatin1(differences_.headingDesignText),
+                                   kHeading.topLeft(),
+                                   ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold));
+  Heading->setObjectName(QString::fromLatin1(differences_.headingName));
 
   DataSource = new ui::DBDataSource(this);
   DataSource->setObjectName(QString::fromLatin1(differences_.dataSourceName));
   DataSource->SetDataSet(&Table);
 
-  for (const TControlDesign& design : layout_) MakeControl(this, design, DataSource);
+  for (const TControlDesign& design : layout_) {
+    QWidget* control = browse::MakeControl(this, design, DataSource);
+    if (design.kind == TControlKind::Label && design.textId != 0) {
+      textLabels_.push_back({static_cast<QLabel*>(control), design.textId});
+    }
+  }
 
   if (differences_.redLine) {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(QRect(*differences_.redLine, kRedLineSize));
     Panel1->setAutoFillBackground(true);
-    SetColor(Panel1, QPalette::Window, kRed);
+    ui::SetColor(Panel1, QPalette::Window, browse::kArchiveRed);
   }
 
   Navigator = new ui::DBNavigator(this);
@@ -226,23 +156,24 @@ void TArchiveForm::CreateControls() {
 
 void TArchiveForm::CreateSearchRow() {
   const int top = differences_.searchRowTop;
-  LabelTypeStr = MakeLabel(this, "LabelTypeStr", QStringLiteral("Type a string:"),
-                           QPoint(kEditSearchLeft, top + kLabelTypeStrBelowRow),
-                           ui::DesignFont(ui::kArial, 13));
+  LabelTypeStr = ui::MakeAutoSizedLabel(this, QStringLiteral("Type a string:"),
+                                        QPoint(kEditSearchLeft, top + kLabelTypeStrBelowRow),
+                                        ui::DesignFont(ui::kArial, 13));
+  LabelTypeStr->setObjectName(QStringLiteral("LabelTypeStr"));
   // Its design place: right before the edit box.
   LabelTypeStr->move(kEditSearchLeft - LabelTypeStr->width() - 2, LabelTypeStr->y());
 
   EditSearch = new QLineEdit(this);
   EditSearch->setObjectName(QStringLiteral("EditSearch"));
   EditSearch->setGeometry(QRect(QPoint(kEditSearchLeft, top), kEditSearchSize));
-  EditSearch->setFont(FormFont());
-  SetColor(EditSearch, QPalette::Base, kSilver);
+  EditSearch->setFont(browse::ArchiveFormFont());
+  ui::SetColor(EditSearch, QPalette::Base, kSilver);
 
   const auto makeButton = [this](const char* name, const char* designText, QRect bounds) {
     auto* button = new QPushButton(QString::fromLatin1(designText), this);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(bounds);
-    button->setFont(FormFont());
+    button->setFont(browse::ArchiveFormFont());
     // Enter presses a focused button.
     button->setAutoDefault(true);
     return button;
@@ -267,7 +198,8 @@ void TArchiveForm::CreateSideBar() {
 
 void TArchiveForm::ConnectEvents() {
   const auto onClick = [this](auto* control, auto signal, void (TArchiveForm::*handler)()) {
-    connect(control, signal, this, [this, handler] { ui::Guarded([this, handler] { (this->*handler)(); }); });
+    connect(control, signal, this,
+            [this, handler] { ui::Guarded([this, handler] { (this->*handler)(); }); });
   };
   onClick(BtnSearch, &QPushButton::clicked, &TArchiveForm::BtnSearchClick);
   onClick(BtnSearchAgain, &QPushButton::clicked, &TArchiveForm::BtnSearchAgainClick);
@@ -299,9 +231,8 @@ std::vector<QWidget*> TArchiveForm::TabOrder() const {
 // cannot move a memo (a scroll area) behind a control made after it.
 bool TArchiveForm::focusNextPrevChild(bool next) {
   std::vector<QWidget*> order = TabOrder();
-  std::erase_if(order, [](const QWidget* control) {
-    return !control->isEnabled() || control->isHidden();
-  });
+  std::erase_if(
+      order, [](const QWidget* control) { return !control->isEnabled() || control->isHidden(); });
   if (order.empty()) return false;
   const auto count = static_cast<std::ptrdiff_t>(order.size());
   const auto current = std::find(order.begin(), order.end(), focusWidget()) - order.begin();
@@ -311,44 +242,67 @@ bool TArchiveForm::focusNextPrevChild(bool next) {
   } else {
     target = (current + (next ? 1 : count - 1)) % count;
   }
-  order[static_cast<std::size_t>(target)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  order[static_cast<std::size_t>(target)]->setFocus(next ? Qt::TabFocusReason
+                                                         : Qt::BacktabFocusReason);
   return true;
 }
 
 // --- set-up --------------------------------------------------------------------
 
 void TArchiveForm::FormCreate() {
-  // 1. The background picture of the main menu.
+  // The main menu's background picture: the menu is made first at start-up.
   if (FormMenu == nullptr) {
     throw std::logic_error("The main menu must be created before the archive windows");
   }
   Image1->SetPicture(FormMenu->Image1->picture());
-  // 2. The table's file, with its full path: in the folder the user named,
-  // else beside the program or in its data folder.
-  Table.SetFileName(shell::CurrentArchiveLocation().PathOf(differences_.tableFile).string());
-  // 3. Read the whole file; the cursor stands on the first record.
-  Table.SetActive(true);
-  // 4.
+  // A table that fails to open stops the set-up here: the texts below keep
+  // their design.
+  OpenTable();
+  // No search yet: Search Again waits for a first match.
   FoundRecord = -1;
   BtnSearchAgain->setEnabled(false);
   SearchDialog = nullptr;
-  // 5.
-  SetAutoSizedText(Heading, shell::LoadText(differences_.headingTextId));
+  // The Italian texts: heading, side bar, field labels, search row.
+  ui::SetAutoSizedText(Heading, shell::LoadText(differences_.headingTextId));
   shell::SetSideBarCaption(LabMenu, id::kMainMenu);
   shell::SetSideBarCaption(LabSearch, id::kSearchDialog);
   shell::SetSideBarCaption(LabClose, id::kClose);
-  // 6. The field labels.
-  for (const TControlDesign& design : layout_) {
-    if (design.kind == TControlKind::Label && design.textId != 0) {
-      SetAutoSizedText(Control<QLabel>(design.name), shell::LoadText(design.textId));
-    }
+  for (const TextLabel& label : textLabels_) {
+    ui::SetAutoSizedText(label.label, shell::LoadText(label.textId));
   }
-  // 7.
   LabelTypeStr->setText(shell::LoadText(id::kTypeString));
   ui::AlignRightBefore(LabelTypeStr, EditSearch);
-  // 8.
   BtnSearch->setText(shell::LoadText(id::kSearch));
   BtnSearchAgain->setText(shell::LoadText(id::kSearchAgain));
+}
+
+// Reads the whole file; the cursor stands on the first record. The open's
+// errors reach the person as the engine reports them (its message box, or an
+// exception for the standard error report), with the file's name.
+void TArchiveForm::OpenTable() {
+  // The file, with its full path: in the folder the user named, else beside
+  // the program or in its data folder.
+  const std::string file = shell::CurrentArchiveLocation().PathOf(differences_.tableFile).string();
+  Table.SetFileName(file);
+  // Only the open's own errors: the table's later errors and warnings keep
+  // their handler.
+  struct NamingHandler {
+    dbf::TMDBFTable& table;
+    dbf::TDBFErrorEvent previous;
+    ~NamingHandler() { table.OnDBFError = std::move(previous); }
+  } naming{Table,
+           std::exchange(Table.OnDBFError, [&file](dbf::TMDBFTable&, const std::string& message) {
+             dbf::ShowEngineMessage(dbf::MessageSeverity::Error, NamingTheFile(file, message));
+           })};
+  try {
+    Table.SetActive(true);
+  } catch (const dbf::EAbort&) {
+    throw;  // already reported, through the handler above
+  } catch (const std::exception& error) {
+    const std::string named = NamingTheFile(file, error.what());
+    if (named == error.what()) throw;
+    throw dbf::EDatabaseError(named);
+  }
 }
 
 // --- keys ----------------------------------------------------------------------
@@ -417,7 +371,9 @@ void TArchiveForm::BtnSearchClick() {
   RunSearch(false);
 }
 
-void TArchiveForm::BtnSearchAgainClick() { RunSearch(true); }
+void TArchiveForm::BtnSearchAgainClick() {
+  RunSearch(true);
+}
 
 void TArchiveForm::RunSearch(bool again) {
   ui::TableWalk walk(Table);
@@ -427,7 +383,8 @@ void TArchiveForm::RunSearch(bool again) {
   FoundRecord = found;
   if (found == -1) {
     walk.ShowDefaultCursor();
-    ui::ShowInformation(this, shell::LoadText(again ? id::kNoOtherRecordFound : id::kNoRecordFound));
+    ui::ShowInformation(this,
+                        shell::LoadText(again ? id::kNoOtherRecordFound : id::kNoRecordFound));
     BtnSearchAgain->setEnabled(false);
     // Back to the record shown when the search began (nothing on an empty table).
     Table.FirstThenMoveBy(shown - 1);
@@ -440,13 +397,12 @@ void TArchiveForm::RunSearch(bool again) {
 
 // The entry under the mouse turns red, the other two white.
 void TArchiveForm::AllMouseMove(QObject* sender) {
-  for (ui::EntryLabel* entry : {LabMenu, LabSearch, LabClose}) {
-    entry->SetTextColor(entry == sender ? ui::EntryLabel::kHoverText : ui::EntryLabel::kNormalText);
-  }
+  ui::EntryLabel::HighlightHovered({LabMenu, LabSearch, LabClose}, sender);
 }
 
 void TArchiveForm::LabMenuClick() {
-  if (FormMenu != nullptr) ShowNonModal(FormMenu);
+  // Restored too when it was minimised.
+  if (FormMenu != nullptr) ui::ShowAndBringToFront(FormMenu);
 }
 
 void TArchiveForm::LabSearchClick() {
@@ -456,10 +412,12 @@ void TArchiveForm::LabSearchClick() {
                               QString::fromLatin1(differences_.dialogListField),
                               QString::fromLatin1(differences_.dialogSection), &Table);
   }
-  ShowNonModal(SearchDialog);
+  ui::ShowAndBringToFront(SearchDialog);
 }
 
-void TArchiveForm::LabCloseClick() { close(); }
+void TArchiveForm::LabCloseClick() {
+  close();
+}
 
 // --- closing -----------------------------------------------------------------------
 

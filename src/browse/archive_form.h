@@ -50,11 +50,11 @@ class TArchiveForm : public QWidget {
 
   // Controls and components every archive window has.
   ui::PictureBox* Image1;
-  QLabel* Heading;                // LabelReviewsDatabase, LabelDemoDatabase, ...
-  dbf::TMDBFTable Table;          // ReviewsTable, DemosTable, ...
-  ui::DBDataSource* DataSource;   // ReviewsDataSource, ...
-  ui::DBNavigator* Navigator;     // ReviewsNavigator, ...
-  QWidget* Panel1 = nullptr;      // the red line; none in the companies window
+  QLabel* Heading;               // LabelReviewsDatabase, LabelDemoDatabase, ...
+  dbf::TMDBFTable Table;         // ReviewsTable, DemosTable, ...
+  ui::DBDataSource* DataSource;  // ReviewsDataSource, ...
+  ui::DBNavigator* Navigator;    // ReviewsNavigator, ...
+  QWidget* Panel1 = nullptr;     // the red line; none in the companies window
   QLabel* LabelTypeStr;
   QLineEdit* EditSearch;
   QPushButton* BtnSearch;
@@ -105,6 +105,7 @@ class TArchiveForm : public QWidget {
   void CreateSearchRow();
   void CreateSideBar();
   void ConnectEvents();
+  void OpenTable();
   // The focusable controls in tab order.
   std::vector<QWidget*> TabOrder() const;
   // Key preview: the window's handlers for a key that reaches `target`, the
@@ -116,4 +117,10 @@ class TArchiveForm : public QWidget {
 
   const browse::TArchiveDifferences& differences_;
   std::span<const browse::TControlDesign> layout_;
+  // The layout's labels whose text set-up loads, as they were made.
+  struct TextLabel {
+    QLabel* label;
+    int textId;
+  };
+  std::vector<TextLabel> textLabels_;
 };

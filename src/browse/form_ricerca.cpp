@@ -1,6 +1,5 @@
 #include "browse/form_ricerca.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -24,9 +23,12 @@
 #include "shell/form_placement.h"
 #include "shell/text_ids.h"
 #include "shell/texts.h"
+#include "ui/auto_size_label.h"
 #include "ui/error_report.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
+#include "ui/table_walk.h"
+#include "ui/widget_color.h"
 
 namespace {
 
@@ -40,21 +42,6 @@ constexpr int kStatusBarHeight = 19;
 constexpr QPoint kPromptPos{7, 7};
 constexpr QRect kEditRect{7, 30, 170, 25};
 constexpr QRect kButtonRect{187, 30, 75, 25};
-
-// The hourglass mouse cursor for the life of a scope.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-void Paint(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-  QPalette palette = widget->palette();
-  palette.setColor(role, color);
-  widget->setPalette(palette);
-}
 
 // A field name is plain ASCII; as bytes it is looked up like the table's own names.
 std::string FieldNameBytes(const QString& name) {
@@ -87,7 +74,7 @@ void TFormRicerca::BuildControls() {
   setObjectName(QStringLiteral("FormRicerca"));
   setFont(ui::DesignFont(ui::kArial, kFontHeight));
   setAutoFillBackground(true);
-  Paint(this, QPalette::Window, Qt::red);
+  ui::SetColor(this, QPalette::Window, Qt::red);
   resize(kClientSize);
 
   results_ = new browse::TSearchResultModel(this);
@@ -99,13 +86,13 @@ void TFormRicerca::BuildControls() {
   OutputSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
   OutputSearch->setSelectionMode(QAbstractItemView::SingleSelection);
   OutputSearch->installEventFilter(this);  // the first key that moves selects line 1
-  Paint(OutputSearch, QPalette::Base, Qt::white);
+  ui::SetColor(OutputSearch, QPalette::Base, Qt::white);
 
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFixedHeight(kPanelHeight);
   Panel1->setAutoFillBackground(true);
-  Paint(Panel1, QPalette::Window, Qt::red);
+  ui::SetColor(Panel1, QPalette::Window, Qt::red);
 
   LabelTypeStr = new QLabel(Panel1);
   LabelTypeStr->setObjectName(QStringLiteral("LabelTypeStr"));
@@ -132,7 +119,7 @@ void TFormRicerca::BuildControls() {
   // texts to the match rule). Without a completer it matches entries exactly.
   EditSearch->setCompleter(nullptr);
   EditSearch->setGeometry(kEditRect);
-  Paint(EditSearch, QPalette::Base, Qt::white);
+  ui::SetColor(EditSearch, QPalette::Base, Qt::white);
   // Keys reach the combo box (which has the focus) and, in tests, its edit
   // line directly: watch both.
   EditSearch->installEventFilter(this);
@@ -164,8 +151,7 @@ void TFormRicerca::SetupSearch(const QString& caption, const QString& fieldName,
   ListField = fieldName;
   Table = table;
   PlacementInfo->SetIniSection(section);
-  LabelTypeStr->setText(shell::LoadText(shell::text_id::kTypeString));
-  LabelTypeStr->adjustSize();
+  ui::SetAutoSizedText(LabelTypeStr, shell::LoadText(shell::text_id::kTypeString));
   BtnSearch->setText(shell::LoadText(shell::text_id::kSearch));
 }
 
@@ -256,8 +242,7 @@ void TFormRicerca::BtnSearchClick() {
   browse::TSearchResultLines lines;
   const std::string listField = FieldNameBytes(ListField);
   try {
-    BusyCursor busy;
-    dbf::TControlsDisabled quiet(*Table);
+    ui::TableWalk walk(*Table);
     const std::int32_t remembered = Table->RecordNumber();
     ReserveLines(lines, listField);
     dbf::ListMatches(*Table, text, listField,

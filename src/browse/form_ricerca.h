@@ -4,20 +4,20 @@
 // selected. The dialog is modeless and shares the table cursor with the
 // archive window and its display controls.
 //
-// How an archive window uses it:
+// How an archive window uses it (TArchiveForm, archive_form.cpp), with the
+// caption, list field and placement section of its row of differences:
 //
-//   void TFormReviews::LabSearchClick() {
-//     if (!SearchDialog) {
+//   void TArchiveForm::LabSearchClick() {
+//     if (SearchDialog == nullptr) {
 //       SearchDialog = new TFormRicerca(this);  // a top-level window owned by this one
-//       SearchDialog->SetupSearch(shell::LoadText(2039), QStringLiteral("TITLE"),
-//                                 QStringLiteral("SearchReview"), &Table);
+//       SearchDialog->SetupSearch(shell::LoadText(differences_.dialogCaptionId),
+//                                 QString::fromLatin1(differences_.dialogListField),
+//                                 QString::fromLatin1(differences_.dialogSection), &Table);
 //     }
-//     SearchDialog->show();
-//     SearchDialog->raise();
-//     SearchDialog->activateWindow();
+//     ... show it and bring it to the front ...
 //   }
-//   void TFormReviews::FormClose()   { shell::CloseForm(SearchDialog); }  // when it exists
-//   void TFormReviews::FormDestroy() { delete SearchDialog; SearchDialog = nullptr; }
+//   void TArchiveForm::FormClose()   { if (SearchDialog) shell::CloseForm(SearchDialog); }
+//   void TArchiveForm::FormDestroy() { delete SearchDialog; SearchDialog = nullptr; }
 //
 // Closing the dialog only hides it: its result lines and its history of typed
 // texts stay for the next show. The dialog neither opens, closes nor frees

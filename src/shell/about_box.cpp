@@ -6,7 +6,9 @@
 #include <QPushButton>
 
 #include "shell/pictures.h"
+#include "ui/auto_size_label.h"
 #include "ui/bevel.h"
+#include "ui/close_on_alt_f4.h"
 #include "ui/fonts.h"
 #include "ui/gradient_caption.h"
 #include "ui/screen_centre.h"
@@ -29,13 +31,6 @@ class BevelPanel : public QWidget {
   }
 };
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QPoint& topLeft) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->move(topLeft);
-  return label;
-}
-
 }  // namespace
 
 TAboutBox::TAboutBox() {
@@ -44,6 +39,8 @@ TAboutBox::TAboutBox() {
   // The box draws its own frame and caption bar.
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setFont(ui::DesignFont(ui::kMsSansSerif, 14));
+  // Without a frame from the window system, Alt+F4 is the box's own to handle.
+  ui::CloseOnAltF4(this);
   const int captionBottom = kFrameWidth + ui::GradientCaption::kHeight + 1;
   setFixedSize(kClientSize.width() + 2 * kFrameWidth,
                captionBottom + kClientSize.height() + kFrameWidth);
@@ -69,17 +66,15 @@ void TAboutBox::CreateControls(QWidget* client) {
   ProgramIcon->setScaledContents(true);
   ProgramIcon->setPixmap(QPixmap::fromImage(shell::AboutLogoPicture()));
 
-  ProductName = MakeLabel(Panel1, QStringLiteral("Quorvel CD Database"), QPoint(108, 44));
-  ProductName->setFont(ui::DesignFont(ui::kArial, 20, ui::FontStyle::BoldItalic));
-  ProductName->adjustSize();
+  ProductName =
+      ui::MakeAutoSizedLabel(Panel1, QStringLiteral("Quorvel CD Database"), QPoint(108, 44),
+                             ui::DesignFont(ui::kArial, 20, ui::FontStyle::BoldItalic));
+  Version = ui::MakeAutoSizedLabel(Panel1, QStringLiteral("Version 1.0"), QPoint(108, 73), font());
 
-  Version = MakeLabel(Panel1, QStringLiteral("Version 1.0"), QPoint(108, 73));
-  Version->adjustSize();
-
-  Label2 =
-      MakeLabel(Panel1, QStringLiteral("Made by the Quorvel DISC team \u2013 disc@quorvel.example"),
-                QPoint(21, 168));
-  Label2->setFont(ui::DesignFont(ui::kMsSansSerif, 11));
+  // A fixed size, not sized to its text.
+  Label2 = ui::MakeAutoSizedLabel(
+      Panel1, QStringLiteral("Made by the Quorvel DISC team \u2013 disc@quorvel.example"),
+      QPoint(21, 168), ui::DesignFont(ui::kMsSansSerif, 11));
   Label2->resize(303, 13);
 
   OKButton = new QPushButton(QStringLiteral("OK"), client);
@@ -101,11 +96,6 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
   // There is no cancel button: Escape does nothing.
   if (event->key() == Qt::Key_Escape) {
     event->accept();
-    return;
-  }
-  // Without a frame from the window system, Alt+F4 is the box's own to handle.
-  if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
-    close();
     return;
   }
   QDialog::keyPressEvent(event);

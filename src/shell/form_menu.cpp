@@ -1,6 +1,5 @@
 #include "shell/form_menu.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTextEdit>
 #include <string_view>
@@ -12,12 +11,15 @@
 #include "shell/texts.h"
 #include "shell/window_registry.h"
 #include "ui/application_title.h"
+#include "ui/auto_size_label.h"
+#include "ui/close_on_alt_f4.h"
 #include "ui/cp1252_text.h"
 #include "ui/entry_label.h"
 #include "ui/error_report.h"
 #include "ui/fonts.h"
 #include "ui/picture_box.h"
 #include "ui/screen_centre.h"
+#include "ui/widget_color.h"
 #include "ui/window_activation.h"
 
 TFormMenu* FormMenu = nullptr;
@@ -49,17 +51,6 @@ QString WelcomeText() {
   return paragraphs.join(QLatin1Char('\n'));
 }
 
-// A label in a fixed font and colour that sizes itself to its one-line text.
-QLabel* MakeTextLabel(QWidget* parent, const QString& text, const QPoint& topLeft,
-                      const QFont& font) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(font);
-  label->setTextFormat(Qt::PlainText);
-  label->move(topLeft);
-  label->adjustSize();
-  return label;
-}
-
 // The archive windows are made by start-up and found by name: the menu does
 // not know their classes.
 void ShowArchiveWindow(std::string_view name) {
@@ -76,6 +67,7 @@ TFormMenu::TFormMenu() {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientSize);
+  ui::CloseOnAltF4(this);
   CreateControls();
   ConnectEvents();
   ui::Guarded([this] { FormCreate(); });
@@ -92,15 +84,6 @@ void TFormMenu::showEvent(QShowEvent* event) {
     ui::CentreOnScreen(this);
   }
   QWidget::showEvent(event);
-}
-
-// Alt+F4 closes the menu also where no window manager takes the key.
-void TFormMenu::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 void TFormMenu::CreateControls() {
@@ -129,16 +112,14 @@ void TFormMenu::CreateControls() {
     this->*entry.label = label;
   }
 
-  Label1 = MakeTextLabel(this, QStringLiteral("Quorvel CD Database"), QPoint(128, 72),
-                         ui::DesignFont(ui::kArial, 23, ui::FontStyle::BoldItalic));
+  Label1 = ui::MakeAutoSizedLabel(this, QStringLiteral("Quorvel CD Database"), QPoint(128, 72),
+                                  ui::DesignFont(ui::kArial, 23, ui::FontStyle::BoldItalic));
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setAutoFillBackground(true);
-  QPalette titlePalette = Label1->palette();
-  titlePalette.setColor(QPalette::Window, Qt::white);
-  Label1->setPalette(titlePalette);
+  ui::SetColor(Label1, QPalette::Window, Qt::white);
 
-  LabelMainMenu = MakeTextLabel(this, QStringLiteral("Main Menu"), QPoint(441, 2),
-                                ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold));
+  LabelMainMenu = ui::MakeAutoSizedLabel(this, QStringLiteral("Main Menu"), QPoint(441, 2),
+                                         ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold));
   LabelMainMenu->setObjectName(QStringLiteral("LabelMainMenu"));
 
   RichEdit1 = new QTextEdit(this);
@@ -182,8 +163,7 @@ void TFormMenu::ConnectEvents() {
 }
 
 void TFormMenu::FormCreate() {
-  LabelMainMenu->setText(shell::LoadText(shell::text_id::kMainMenu));
-  LabelMainMenu->adjustSize();
+  ui::SetAutoSizedText(LabelMainMenu, shell::LoadText(shell::text_id::kMainMenu));
   shell::SetSideBarCaption(LabReviews, shell::text_id::kReviewsDatabase);
   shell::SetSideBarCaption(LabDemos, shell::text_id::kDemosDatabase);
   shell::SetSideBarCaption(LabPatches, shell::text_id::kPatchesDatabase);
@@ -195,9 +175,8 @@ void TFormMenu::FormCreate() {
 // The entry under the mouse turns red and every other entry white; a move
 // over the background picture turns them all white.
 void TFormMenu::AllMouseMove(QObject* sender) {
-  for (ui::EntryLabel* entry : {LabPatches, LabCompany, LabReviews, LabDemos, LabAbout, LabExit}) {
-    entry->SetTextColor(entry == sender ? ui::EntryLabel::kHoverText : ui::EntryLabel::kNormalText);
-  }
+  ui::EntryLabel::HighlightHovered(
+      {LabPatches, LabCompany, LabReviews, LabDemos, LabAbout, LabExit}, sender);
 }
 
 void TFormMenu::LabReviewsClick() {

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <functional>
 
+#include "ui/fonts.h"
+
 namespace ui {
 
 DBText::DBText(QWidget* parent)
@@ -44,7 +46,7 @@ void DBText::AdjustBounds() {
   if (!autoSize_) return;
   const QFontMetrics metrics = fontMetrics();
   const int width = metrics.horizontalAdvance(text_.isEmpty() ? QStringLiteral(" ") : text_);
-  resize(width, metrics.height());
+  resize(width, DesignLineHeight(font()));
 }
 
 void DBText::changeEvent(QEvent* event) {
@@ -56,8 +58,8 @@ void DBText::paintEvent(QPaintEvent*) {
   if (text_.isEmpty()) return;
   QPainter painter(this);
   painter.setPen(textColor_);
-  const int flags = Qt::AlignLeft | Qt::AlignTop |
-                    (wordWrap_ ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+  const int flags =
+      Qt::AlignLeft | Qt::AlignTop | (wordWrap_ ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
   // The painter clips to the control: what does not fit is not shown.
   painter.drawText(rect(), flags, text_);
 }

@@ -15,11 +15,11 @@ EntryLabel::EntryLabel(const QString& designText, const QRect& designGeometry, Q
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Moves without a pressed button reach the entry only with tracking on.
   setMouseTracking(true);
-  lines_ = WrapWords(text_, fontMetrics(), width()).lines;
+  lines_ = WrapWords(text_, font(), width()).lines;
 }
 
 void EntryLabel::SetTextAutoSized(const QString& text) {
-  const WrappedText wrapped = WrapWords(text, fontMetrics(), width());
+  const WrappedText wrapped = WrapWords(text, font(), width());
   text_ = text;
   lines_ = wrapped.lines;
   resize(wrapped.width, wrapped.height);
@@ -32,11 +32,17 @@ void EntryLabel::SetTextColor(const QColor& color) {
   update();
 }
 
+void EntryLabel::HighlightHovered(std::initializer_list<EntryLabel*> entries,
+                                  const QObject* hovered) {
+  for (EntryLabel* entry : entries)
+    entry->SetTextColor(entry == hovered ? kHoverText : kNormalText);
+}
+
 void EntryLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   painter.setPen(textColor_);
-  const int lineHeight = fontMetrics().height();
+  const int lineHeight = DesignLineHeight(font());
   for (qsizetype i = 0; i < lines_.size(); ++i) {
     const QRect line(0, static_cast<int>(i) * lineHeight, width(), lineHeight);
     painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, lines_[i]);

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QStringList>
 #include <QWidget>
+#include <initializer_list>
 
 namespace ui {
 
@@ -30,6 +31,11 @@ class EntryLabel : public QWidget {
 
   QColor textColor() const { return textColor_; }
   void SetTextColor(const QColor& color);
+
+  // The hover handler of a window's side bar: the entry `hovered` turns red
+  // and every other of `entries` white; anything else hovered (the
+  // background picture) turns them all white.
+  static void HighlightHovered(std::initializer_list<EntryLabel*> entries, const QObject* hovered);
 
  signals:
   void clicked();

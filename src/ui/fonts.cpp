@@ -1,7 +1,12 @@
 #include "ui/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHash>
+#include <QRawFont>
 #include <QResource>
+#include <QtEndian>
+#include <cmath>
 
 namespace ui {
 namespace {
@@ -15,6 +20,25 @@ constexpr const char* kBundledFontFiles[] = {
 };
 
 const QString kBundledFamily = QStringLiteral("Liberation Sans");
+
+// The OS/2 table: usWinAscent and usWinDescent, big-endian 16-bit unsigned
+// numbers at these offsets (the same in every version of the table).
+constexpr qsizetype kOs2WinAscent = 74;
+constexpr qsizetype kOs2WinDescent = 76;
+
+int MeasuredLineHeight(const QFont& font) {
+  const QRawFont face = QRawFont::fromFont(font);
+  const QByteArray os2 = face.isValid() ? face.fontTable("OS/2") : QByteArray();
+  const qreal unitsPerEm = face.isValid() ? face.unitsPerEm() : 0;
+  // A face without the table (none of the bundled ones): Qt's own height.
+  if (os2.size() < kOs2WinDescent + 2 || unitsPerEm <= 0) return QFontMetrics(font).height();
+  const auto unitsAt = [&os2](qsizetype offset) {
+    return qFromBigEndian<quint16>(os2.constData() + offset);
+  };
+  const qreal scale = face.pixelSize() / unitsPerEm;
+  return static_cast<int>(std::ceil(unitsAt(kOs2WinAscent) * scale)) +
+         static_cast<int>(std::ceil(unitsAt(kOs2WinDescent) * scale));
+}
 
 }  // namespace
 
@@ -50,6 +74,17 @@ QFont DesignFont(const QString& family, int pixelHeight, FontStyle style) {
   // Glyphs from the bundled face only: a fallback face would change widths.
   font.setStyleStrategy(QFont::NoFontMerging);
   return font;
+}
+
+int DesignLineHeight(const QFont& font) {
+  // Read from the face once per font: labels ask at every text change.
+  static QHash<QString, int> heights;
+  const QString key = font.key();
+  const auto known = heights.constFind(key);
+  if (known != heights.constEnd()) return *known;
+  const int height = MeasuredLineHeight(font);
+  heights.insert(key, height);
+  return height;
 }
 
 }  // namespace ui

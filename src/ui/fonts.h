@@ -25,4 +25,12 @@ void InstallDesignFonts();
 // hinting every width in the program is measured with.
 QFont DesignFont(const QString& family, int pixelHeight, FontStyle style = FontStyle::Regular);
 
+// The height of one line of text in `font` as the layouts were made with it:
+// the face's Windows ascent and descent (its OS/2 table, in font units) scaled
+// to the font's pixel size and each rounded up to whole pixels. Arial and
+// Liberation Sans give 18 at 15 px, 26 at 23 px and 15 at 13 px, where Qt's
+// own line height is a pixel or so less. Every label that sizes itself or
+// wraps its text uses it.
+int DesignLineHeight(const QFont& font);
+
 }  // namespace ui

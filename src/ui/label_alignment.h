@@ -7,8 +7,8 @@ class QWidget;
 
 namespace ui {
 
-// The label takes the width and height of its text on one line in its own
-// font, and its Left becomes the box's Left minus that width minus `gap`, so
+// The label takes the width of its text on one line in its own font and the
+// font's design line height, and its Left becomes the box's Left minus that width minus `gap`, so
 // its right edge ends `gap` pixels before the box. Its Top does not change.
 void AlignRightBefore(QLabel* label, const QWidget* box, int gap = 2);
 

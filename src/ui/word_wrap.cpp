@@ -1,5 +1,7 @@
 #include "ui/word_wrap.h"
 
+#include "ui/fonts.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -29,7 +31,8 @@ void WrapParagraph(const QString& paragraph, const QFontMetrics& metrics, int wi
 
 }  // namespace
 
-WrappedText WrapWords(const QString& text, const QFontMetrics& metrics, int width) {
+WrappedText WrapWords(const QString& text, const QFont& font, int width) {
+  const QFontMetrics metrics(font);
   WrappedText result;
   // An empty text is measured as one blank, as the platform label does.
   const QString measured = text.isEmpty() ? QStringLiteral(" ") : text;
@@ -41,7 +44,7 @@ WrappedText WrapWords(const QString& text, const QFontMetrics& metrics, int widt
     result.width = std::max(result.width, metrics.horizontalAdvance(line));
   }
   if (text.isEmpty()) result.width = metrics.horizontalAdvance(measured);
-  result.height = static_cast<int>(result.lines.size()) * metrics.height();
+  result.height = static_cast<int>(result.lines.size()) * DesignLineHeight(font);
   return result;
 }
 

@@ -4,6 +4,7 @@
 // width of its widest line and the height of all its lines.
 #pragma once
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QString>
 #include <QStringList>
@@ -16,8 +17,9 @@ struct WrappedText {
   int height = 0;  // of all lines
 };
 
-// Wraps `text` within `width` pixels as measured by `metrics`. An empty text
-// measures as a single blank, one line high. Line breaks in the text are kept.
-WrappedText WrapWords(const QString& text, const QFontMetrics& metrics, int width);
+// Wraps `text` within `width` pixels in `font`; each line is the font's
+// design line height (ui::DesignLineHeight) high. An empty text measures as
+// a single blank, one line high. Line breaks in the text are kept.
+WrappedText WrapWords(const QString& text, const QFont& font, int width);
 
 }  // namespace ui

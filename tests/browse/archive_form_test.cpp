@@ -127,6 +127,9 @@ class ArchiveFormTest : public QObject {
   void eachWindowOpensItsOwnDialog();
   void hoverHighlightsTheEntryUnderTheMouse_data();
   void hoverHighlightsTheEntryUnderTheMouse();
+  void altF4ClosesTheWindowFromAnyControl_data();
+  void altF4ClosesTheWindowFromAnyControl();
+  void mainMenuEntryRestoresAMinimisedMenu();
 
  private:
   std::unique_ptr<TFormMenu> menu_;
@@ -138,7 +141,9 @@ void ArchiveFormTest::initTestCase() {
   FormMenu = menu_.get();
 }
 
-void ArchiveFormTest::cleanupTestCase() { menu_.reset(); }
+void ArchiveFormTest::cleanupTestCase() {
+  menu_.reset();
+}
 
 // --- set-up -----------------------------------------------------------------------
 
@@ -159,12 +164,11 @@ void ArchiveFormTest::setUpPutsTheTextsInPlace_data() {
          "Nome file", "LabelIssue", "Numero Rivista", "LabelWebSite", "Web Site", "LabelNotes",
          "Note"},
         {"LabelCompany", "Software House", "LabelAddress", "Indirizzo", "LabelTechNumber",
-         "Numero supporto tecnico", "LabelOrderNumber", "Ordini telefonici",
-         "LabelContactNumber", "Contatto", "LabelWebSite", "Web Site", "LabelEmail", "e-mail",
-         "LabelNotes", "Note"},
+         "Numero supporto tecnico", "LabelOrderNumber", "Ordini telefonici", "LabelContactNumber",
+         "Contatto", "LabelWebSite", "Web Site", "LabelEmail", "e-mail", "LabelNotes", "Note"},
     };
-    static const char* const headings[] = {"Database Recensioni", "Database Demo",
-                                           "Database Patch", "Database Software House"};
+    static const char* const headings[] = {"Database Recensioni", "Database Demo", "Database Patch",
+                                           "Database Software House"};
     QTest::newRow(kWindows[i].name) << i << QString::fromLatin1(headings[i]) << labels[i];
   }
 }
@@ -189,8 +193,9 @@ void ArchiveFormTest::setUpPutsTheTextsInPlace() {
     QCOMPARE(label->width(), label->sizeHint().width());  // sized to the new text
   }
   // Side-bar entries centred in the 80-pixel bar, one under the other.
-  const std::pair<ui::EntryLabel*, QString> entries[] = {
-      {form->LabMenu, "Menu Principale"}, {form->LabSearch, "Ricerca Avanzata"}, {form->LabClose, "Chiudi"}};
+  const std::pair<ui::EntryLabel*, QString> entries[] = {{form->LabMenu, "Menu Principale"},
+                                                         {form->LabSearch, "Ricerca Avanzata"},
+                                                         {form->LabClose, "Chiudi"}};
   for (const auto& [entry, text] : entries) {
     QCOMPARE(entry->text(), text);
     QCOMPARE(entry->x(), (80 - entry->width()) / 2);
@@ -272,12 +277,13 @@ void ArchiveFormTest::tableThatFailsToOpenLeavesTheWindowUsable() {
   MessageLog messages;
   TFormReviews form;
 
+  // The report names the archive's file, once: the open error already does.
+  // The engine's own box adds no full stop.
+  const QString path = browse::test::ExecutableFolder() + "/reviews.dbf";
   QCOMPARE(messages.Messages().size(), 1u);
   QCOMPARE(messages.Messages()[0].kind, ui::MessageKind::Error);
-  if (missing) {
-    QCOMPARE(messages.Texts()[0],
-             QStringLiteral("Cannot open file %1.").arg(browse::test::ExecutableFolder() + "/reviews.dbf"));
-  }
+  QCOMPARE(messages.Texts()[0], missing ? QStringLiteral("Cannot open file %1.").arg(path)
+                                        : QStringLiteral("%1: Incorrect DBF file").arg(path));
   QVERIFY(!form.Table.Active());
   // Steps after the open were not carried out.
   QCOMPARE(form.Heading->text(), QStringLiteral("Reviews Database"));
@@ -478,12 +484,15 @@ void ArchiveFormTest::enterKeysInTheSearchBox_data() {
   const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier,
             alt = Qt::AltModifier;
   QTest::newRow("Enter") << int(Qt::Key_Return) << none << true << 3 << true;
-  QTest::newRow("Ctrl+Enter, Search Again enabled") << int(Qt::Key_Return) << ctrl << true << 7 << true;
-  QTest::newRow("Ctrl+Enter, Search Again disabled") << int(Qt::Key_Return) << ctrl << false << 3 << true;
+  QTest::newRow("Ctrl+Enter, Search Again enabled")
+      << int(Qt::Key_Return) << ctrl << true << 7 << true;
+  QTest::newRow("Ctrl+Enter, Search Again disabled")
+      << int(Qt::Key_Return) << ctrl << false << 3 << true;
   QTest::newRow("Ctrl+Shift+Enter") << int(Qt::Key_Return) << (ctrl | shift) << true << 3 << true;
   QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << shift << true << 3 << true;
   QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << alt << true << 3 << true;
-  QTest::newRow("keypad Ctrl+Enter") << int(Qt::Key_Enter) << int(ctrl | Qt::KeypadModifier) << true << 7 << true;
+  QTest::newRow("keypad Ctrl+Enter")
+      << int(Qt::Key_Enter) << int(ctrl | Qt::KeypadModifier) << true << 7 << true;
 }
 
 void ArchiveFormTest::enterKeysInTheSearchBox() {
@@ -586,7 +595,8 @@ void ArchiveFormTest::recordKeysDependOnTheFocusedControl() {
   if (focused == "ReviewsNavigator" && key == Qt::Key_Right) {
     QCOMPARE(form.Navigator->FocusedButton(), navigatorButton + 1);
   }
-  if (focused == "EditSearch" && key == Qt::Key_Home) QCOMPARE(form.EditSearch->cursorPosition(), 0);
+  if (focused == "EditSearch" && key == Qt::Key_Home)
+    QCOMPARE(form.EditSearch->cursorPosition(), 0);
   if (focused == "EditSearch" && key == Qt::Key_Left) {
     QCOMPARE(form.EditSearch->cursorPosition(), editCaret - 1);
   }
@@ -595,16 +605,19 @@ void ArchiveFormTest::recordKeysDependOnTheFocusedControl() {
 void ArchiveFormTest::tabFollowsEachWindowsTabOrder_data() {
   QTest::addColumn<int>("window");
   QTest::addColumn<QStringList>("order");
-  QTest::newRow("reviews") << 0
-                           << QStringList{"ReviewsNavigator", "DBMemo1", "DBMemo2", "DBMemo3",
-                                          "EditSearch", "BtnSearch", "BtnSearchAgain"};
-  QTest::newRow("demos") << 1 << QStringList{"DemosNavigator", "EditSearch", "BtnSearch", "BtnSearchAgain"};
+  QTest::newRow("reviews") << 0 << QStringList{"ReviewsNavigator", "DBMemo1",    "DBMemo2",
+                                               "DBMemo3",          "EditSearch", "BtnSearch",
+                                               "BtnSearchAgain"};
+  QTest::newRow("demos") << 1
+                         << QStringList{"DemosNavigator", "EditSearch", "BtnSearch",
+                                        "BtnSearchAgain"};
   // The memo made before the navigator comes last.
   QTest::newRow("patches") << 2
                            << QStringList{"PatchesNavigator", "EditSearch", "BtnSearch",
                                           "BtnSearchAgain", "DBMemo1"};
   QTest::newRow("company") << 3
-                           << QStringList{"CompanyNavigator", "EditSearch", "BtnSearch", "BtnSearchAgain"};
+                           << QStringList{"CompanyNavigator", "EditSearch", "BtnSearch",
+                                          "BtnSearchAgain"};
 }
 
 // The window comes up with the focus on the first control of its tab order;
@@ -631,8 +644,8 @@ void ArchiveFormTest::tabFollowsEachWindowsTabOrder() {
   form->BtnSearchAgain->setEnabled(false);
   form->BtnSearch->setFocus();
   QTest::keyClick(form->BtnSearch, Qt::Key_Tab);
-  QCOMPARE(focusedName(), order.indexOf("BtnSearchAgain") == order.size() - 1 ? order.front()
-                                                                               : order.back());
+  QCOMPARE(focusedName(),
+           order.indexOf("BtnSearchAgain") == order.size() - 1 ? order.front() : order.back());
 }
 
 // --- closing and the search dialog ----------------------------------------------------
@@ -670,10 +683,18 @@ void ArchiveFormTest::eachWindowOpensItsOwnDialog_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("listField");
   QTest::addColumn<QString>("section");
-  QTest::newRow("reviews") << 0 << "Ricerca Recensioni" << "TITLE" << "SearchReview";
-  QTest::newRow("demos") << 1 << "Ricerca Demo" << "TITLE" << "SearchDemo";
-  QTest::newRow("patches") << 2 << "Ricerca patch" << "TITLE" << "SearchPatches";
-  QTest::newRow("company") << 3 << "Ricerca Software House" << "CONAME" << "SearchCompany";
+  QTest::newRow("reviews") << 0 << "Ricerca Recensioni"
+                           << "TITLE"
+                           << "SearchReview";
+  QTest::newRow("demos") << 1 << "Ricerca Demo"
+                         << "TITLE"
+                         << "SearchDemo";
+  QTest::newRow("patches") << 2 << "Ricerca patch"
+                           << "TITLE"
+                           << "SearchPatches";
+  QTest::newRow("company") << 3 << "Ricerca Software House"
+                           << "CONAME"
+                           << "SearchCompany";
 }
 
 void ArchiveFormTest::eachWindowOpensItsOwnDialog() {
@@ -727,6 +748,58 @@ void ArchiveFormTest::hoverHighlightsTheEntryUnderTheMouse() {
   MoveMouseOver(form->Image1);
   QCOMPARE(form->LabClose->textColor(), pictureTurnsWhite ? white : red);
   QCOMPARE(form->LabMenu->textColor(), white);
+}
+
+void ArchiveFormTest::altF4ClosesTheWindowFromAnyControl_data() {
+  QTest::addColumn<int>("window");
+  QTest::addColumn<QString>("focused");  // empty: no control has the focus
+  QTest::newRow("reviews, navigator") << 0 << "ReviewsNavigator";
+  QTest::newRow("reviews, memo") << 0 << "DBMemo2";
+  QTest::newRow("demos, search box") << 1 << "EditSearch";
+  QTest::newRow("patches, button") << 2 << "BtnSearch";
+  QTest::newRow("company, no focus") << 3 << "";
+}
+
+// Without a window manager (as here, offscreen) the window takes Alt+F4
+// itself, from whichever control has the focus, and closes as the Close
+// entry does: hidden, with its dialog.
+void ArchiveFormTest::altF4ClosesTheWindowFromAnyControl() {
+  QFETCH(int, window);
+  QFETCH(QString, focused);
+  const FileBesideExecutable table(kWindows[window].file, OneRecordTable("TITLE"));
+  std::unique_ptr<TArchiveForm> form(kWindows[window].make());
+  ShowActive(*form);
+  form->LabSearchClick();
+  ShowActive(*form);
+  QWidget* target = form.get();
+  if (focused.isEmpty()) {
+    if (form->focusWidget() != nullptr) form->focusWidget()->clearFocus();
+  } else {
+    target = form->Control<QWidget>(focused.toLatin1().constData());
+    target->setFocus();
+    QCOMPARE(form->focusWidget(), target);
+  }
+
+  QTest::keyClick(target, Qt::Key_F4, Qt::AltModifier);
+  QVERIFY(!form->isVisible());
+  QVERIFY(!form->SearchDialog->isVisible());
+}
+
+// "Menu Principale" shows the menu and brings it to the front, also when the
+// menu was minimised.
+void ArchiveFormTest::mainMenuEntryRestoresAMinimisedMenu() {
+  const FileBesideExecutable table("reviews.dbf", OneRecordTable("TITLE"));
+  TFormReviews form;
+  ShowActive(*menu_);
+  menu_->showMinimized();
+  QVERIFY(menu_->isMinimized());
+  ShowActive(form);
+
+  QTest::mouseClick(form.LabMenu, Qt::LeftButton);
+  QVERIFY(menu_->isVisible());
+  QVERIFY(!menu_->isMinimized());
+  QTRY_COMPARE(QApplication::activeWindow(), menu_.get());
+  menu_->hide();
 }
 
 QTEST_MAIN(ArchiveFormTest)

@@ -159,7 +159,8 @@ void DBControlsTest::navigatorOnEmptyAndClosedTables() {
 
 void DBControlsTest::fieldTextDecodesAndSizesItself() {
   // "Caffè a 2 €" in Windows-1252, then a long title.
-  OpenTable t(Names({"Caff\xE8 a 2 \x80", "Un titolo molto lungo che non entra in una riga sola", ""}));
+  OpenTable t(
+      Names({"Caff\xE8 a 2 \x80", "Un titolo molto lungo che non entra in una riga sola", ""}));
   QWidget window;
   ui::DBDataSource source(&window);
   source.SetDataSet(&t.table);
@@ -178,7 +179,8 @@ void DBControlsTest::fieldTextDecodesAndSizesItself() {
   const QString caffe = QString::fromUtf8("Caff\u00E8 a 2 \u20AC");
   QCOMPARE(autoSized->Text(), caffe);
   const QFontMetrics metrics(autoSized->font());
-  QCOMPARE(autoSized->geometry(), QRect(120, 176, metrics.horizontalAdvance(caffe), metrics.height()));
+  // One line of bold 15 px: the design line height, 18.
+  QCOMPARE(autoSized->geometry(), QRect(120, 176, metrics.horizontalAdvance(caffe), 18));
 
   t.table.Next();
   QVERIFY(autoSized->width() > metrics.horizontalAdvance(caffe));

@@ -11,7 +11,9 @@
 #include "shell/form_menu.h"
 #include "shell/pictures.h"
 #include "shell/texts.h"
+#include "ui/auto_size_label.h"
 #include "ui/entry_label.h"
+#include "ui/fonts.h"
 #include "ui/picture_box.h"
 
 namespace {
@@ -86,6 +88,39 @@ class MenuTest : public QObject {
     QCOMPARE(label->y(), top);
     QCOMPARE(label->x(), (80 - label->width()) / 2);
     QVERIFY(label->width() > 0 && label->height() >= 17);
+  }
+
+  // Sized to their design texts, the menu's texts take the heights the layout
+  // gives them: one line of Arial 15 px is 18 pixels high (the face's Windows
+  // ascent and descent, each rounded up), two lines 36. (Widths are a matter
+  // of the glyphs' advances, not of the line height.)
+  void autoSizedTextsHaveTheLayoutsSizes_data() {
+    QTest::addColumn<bool>("entry");  // a side-bar entry, or a plain label
+    QTest::addColumn<QString>("designText");
+    QTest::addColumn<QSize>("designSize");
+    QTest::newRow("LabelMainMenu") << false << "Main Menu" << QSize(78, 18);
+    QTest::newRow("LabAbout") << true << "About" << QSize(41, 18);
+    QTest::newRow("LabExit") << true << "Exit" << QSize(27, 18);
+    QTest::newRow("LabReviews") << true << "Reviews Database" << QSize(66, 36);
+    QTest::newRow("LabDemos") << true << "Demos Database" << QSize(66, 36);
+    QTest::newRow("LabPatches") << true << "Patches Database" << QSize(66, 36);
+    QTest::newRow("LabCompany") << true << "Company Database" << QSize(66, 36);
+  }
+  void autoSizedTextsHaveTheLayoutsSizes() {
+    QFETCH(bool, entry);
+    QFETCH(QString, designText);
+    QFETCH(QSize, designSize);
+    QWidget window;
+    QWidget* text = nullptr;
+    if (entry) {
+      auto* label = new ui::EntryLabel(designText, QRect(QPoint(8, 72), designSize), &window);
+      label->SetTextAutoSized(designText);
+      text = label;
+    } else {
+      text = ui::MakeAutoSizedLabel(&window, designText, QPoint(441, 2),
+                                    ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold));
+    }
+    QCOMPARE(text->height(), designSize.height());
   }
 
   void titleHeadingAndWelcomeText() {

@@ -70,20 +70,38 @@ class TextsTest : public QObject {
     QFETCH(int, width);
     QFETCH(QStringList, lines);
     const QFontMetrics metrics(EntryFont());
-    const ui::WrappedText wrapped = ui::WrapWords(text, metrics, width);
+    const ui::WrappedText wrapped = ui::WrapWords(text, EntryFont(), width);
     QCOMPARE(wrapped.lines, lines);
     int widest = 0;
     for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
     QCOMPARE(wrapped.width, widest);
-    QCOMPARE(wrapped.height, static_cast<int>(lines.size()) * metrics.height());
+    QCOMPARE(wrapped.height, static_cast<int>(lines.size()) * 18);
+  }
+
+  // One line is the face's Windows ascent plus descent, each scaled to the
+  // pixel size and rounded up (Arial's 1854 and 434 of 2048 units).
+  void designLineHeight_data() {
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("height");
+    QTest::newRow("Arial 15: 14 + 4") << ui::DesignFont(ui::kArial, 15) << 18;
+    QTest::newRow("Arial 15 bold") << ui::DesignFont(ui::kArial, 15, ui::FontStyle::Bold) << 18;
+    QTest::newRow("Arial 23 bold italic: 21 + 5")
+        << ui::DesignFont(ui::kArial, 23, ui::FontStyle::BoldItalic) << 26;
+    QTest::newRow("Arial 13: 12 + 3") << ui::DesignFont(ui::kArial, 13) << 15;
+    QTest::newRow("MS Sans Serif 11: 10 + 3") << ui::DesignFont(ui::kMsSansSerif, 11) << 13;
+  }
+  void designLineHeight() {
+    QFETCH(QFont, font);
+    QFETCH(int, height);
+    QCOMPARE(ui::DesignLineHeight(font), height);
   }
 
   // An empty text measures as one blank, one line high.
   void emptyTextIsOneBlankHigh() {
     const QFontMetrics metrics(EntryFont());
-    const ui::WrappedText wrapped = ui::WrapWords(QString(), metrics, 66);
+    const ui::WrappedText wrapped = ui::WrapWords(QString(), EntryFont(), 66);
     QCOMPARE(wrapped.width, metrics.horizontalAdvance(QLatin1Char(' ')));
-    QCOMPARE(wrapped.height, metrics.height());
+    QCOMPARE(wrapped.height, 18);
   }
 
   void sideBarLeftTruncatesTowardZero_data() {
@@ -131,7 +149,7 @@ class TextsTest : public QObject {
     if (lines == QStringList{""}) widest = metrics.horizontalAdvance(QLatin1Char(' '));
     QCOMPARE(label.text(), shell::LoadText(id));
     QCOMPARE(label.width(), widest);
-    QCOMPARE(label.height(), static_cast<int>(lines.size()) * metrics.height());
+    QCOMPARE(label.height(), static_cast<int>(lines.size()) * 18);
     QCOMPARE(label.x(), (80 - widest) / 2);
     QCOMPARE(label.y(), design.y());
   }
