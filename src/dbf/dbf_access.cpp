@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <optional>
 
 #include "dbf/errors.h"
@@ -41,7 +42,7 @@ class DBFAccessSteps {
   std::int32_t WriteFields(const TDBFFieldList& fields);
   std::int32_t WriteRecords(const TDBFFieldList& fields, const TRecordList& records);
   std::int32_t Commit() { return writer_ ? writer_->Commit() : kFileNotOpen; }
-  [[noreturn]] void ReportError();
+  [[noreturn]] void ReportError(const std::string& message);
 
  private:
   TDBFAccess& a_;
@@ -55,6 +56,10 @@ namespace {
 // number (an exception of the program's own, a write that made no
 // progress): never 0, which would count as success.
 constexpr std::int32_t kNoErrorNumber = EIO;
+
+// A load that could not have the memory for the file's records: reported
+// with the file's name, since the person must learn which file was too big.
+constexpr std::int32_t kNoMemory = ENOMEM;
 
 std::int32_t SystemError() {
   return ReadErrorCode();
@@ -106,22 +111,40 @@ std::int32_t DBFAccessSteps::ReadFields() {
 }
 
 // Reads every record up to where the records end (RecordStartsAt). Each
-// record keeps all its bytes, NULs included. Not guarded: running out of memory passes
-// to the caller (after the file is closed); a failed read is reported.
+// record keeps all its bytes, NULs included. The records are held in one
+// image of the file's bytes, so the memory of a load is the file's size
+// whatever the length of its records. A failed read, a file that has
+// shrunk since its open, too many records and memory that cannot be had are
+// each the load's own error.
 std::int32_t DBFAccessSteps::ReadRecords() {
   if (!reader_) return kFileNotOpen;
   const std::size_t recordLength = a_.structure_.RecordLength;
   const std::uint64_t start = a_.structure_.HeaderLength;
   const std::uint64_t fileSize = reader_->Size();
   if (recordLength == 0 || start >= fileSize) return kOk;  // no record can follow
+  if (const std::int32_t rc = CheckRecordCapacity(DecodeHeader(a_.header_), fileSize); rc != kOk) {
+    return rc;
+  }
 
+  const auto length = static_cast<std::size_t>(fileSize - start);
   int error = 0;
-  auto image = FileImage::Read(*reader_, start, static_cast<std::size_t>(fileSize - start), error);
+  std::shared_ptr<const FileImage> image;
+  try {
+    image = FileImage::Read(*reader_, start, length, error);
+  } catch (const std::bad_alloc&) {
+    return kNoMemory;
+  }
   if (!image) return error != 0 ? error : kNoErrorNumber;
-  // Less than the file's size if the file shrank meanwhile.
+  // The records lie within the size the file had at its open: a file that
+  // has shrunk since is a read that came up short.
+  if (image->Size() < length) return kNoErrorNumber;
   const std::string_view bytes(reinterpret_cast<const char*>(image->Data()), image->Size());
   const std::size_t count = CountRecords(bytes, recordLength);
-  a_.records_.AdoptImage(std::move(image), 0, recordLength, count);
+  try {
+    a_.records_.AdoptImage(std::move(image), 0, recordLength, count);
+  } catch (const std::bad_alloc&) {
+    return kNoMemory;
+  }
   return kOk;
 }
 
@@ -169,8 +192,7 @@ std::int32_t DBFAccessSteps::WriteRecords(const TDBFFieldList& fields, const TRe
   });
 }
 
-void DBFAccessSteps::ReportError() {
-  const std::string message = ErrorMessage(a_.errorCode_);
+void DBFAccessSteps::ReportError(const std::string& message) {
   if (a_.OnError) a_.OnError(&a_, message);
   throw EAbort();
 }
@@ -188,11 +210,15 @@ void TDBFAccess::LoadFromFile(const std::string& fileName) {
   records_.Clear();
   DBFAccessSteps steps(*this);
   steps.OpenRead(structure_.FileName);
+  if (AfterOpen) AfterOpen();
   errorCode_ = steps.ReadHeader();
   if (errorCode_ == kOk) errorCode_ = steps.ReadFields();
   if (errorCode_ == kOk) errorCode_ = steps.ReadRecords();
   steps.CloseFile();
-  if (errorCode_ != kOk) steps.ReportError();
+  if (errorCode_ == kNoMemory) {
+    steps.ReportError("Not enough memory to load file " + FullPath(structure_.FileName));
+  }
+  if (errorCode_ != kOk) steps.ReportError(ErrorMessage(errorCode_));
 }
 
 // The saved header, descriptors and records always agree with one another:
@@ -213,7 +239,7 @@ void TDBFAccess::SaveToFile(const std::string& fileName) {
   if (errorCode_ == kOk) errorCode_ = steps.WriteRecords(fields_, records_);
   if (errorCode_ == kOk) errorCode_ = steps.Commit();
   steps.CloseFile();
-  if (errorCode_ != kOk) steps.ReportError();
+  if (errorCode_ != kOk) steps.ReportError(ErrorMessage(errorCode_));
 }
 
 }  // namespace dbf

@@ -50,6 +50,9 @@ class TDBFAccess {
 
   TDBFError OnError;
   Clock Now = Today;  // replaced by tests to fix the date a save writes
+  // Runs right after a load has opened its file, before anything is read
+  // from it: tests change the file under a load with it.
+  std::function<void()> AfterOpen;
 
  private:
   TDBFStructure structure_;

@@ -114,7 +114,23 @@ std::string EncodeHeaderArea(const DbfHeader& header, const std::vector<FieldDes
   return out;
 }
 
+std::uint64_t RecordCapacity(std::uint64_t firstRecord, std::size_t recordLength,
+                             std::uint64_t fileSize) {
+  if (recordLength == 0 || firstRecord >= fileSize) return 0;
+  return (fileSize - firstRecord) / recordLength;
+}
+
+std::int32_t CheckRecordCapacity(const DbfHeader& header, std::uint64_t fileSize) {
+  return RecordCapacity(header.HeaderLength, header.RecordLength, fileSize) > kMaxLoadedRecords
+             ? kOutOfRange
+             : kOk;
+}
+
 std::size_t CountRecords(std::string_view bytes, std::size_t recordLength) {
+  if (recordLength == 1) {  // every byte is a record: the first end byte ends them
+    const std::size_t end = bytes.find(static_cast<char>(kEndOfFile));
+    return end == std::string_view::npos ? bytes.size() : end;
+  }
   std::size_t count = 0;
   for (std::size_t pos = 0; RecordStartsAt(bytes.substr(pos), recordLength); pos += recordLength) {
     ++count;

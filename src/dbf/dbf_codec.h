@@ -108,6 +108,17 @@ inline bool RecordStartsAt(std::string_view rest, std::size_t recordLength) {
          static_cast<std::uint8_t>(rest.front()) != kEndOfFile;
 }
 
+// How many records of `recordLength` bytes a file of `fileSize` bytes has
+// room for from offset `firstRecord` (the records may end sooner at an
+// end-of-file byte).
+std::uint64_t RecordCapacity(std::uint64_t firstRecord, std::size_t recordLength,
+                             std::uint64_t fileSize);
+// kOutOfRange for a file with room for more records than a table can
+// number (kMaxLoadedRecords), whether or not an end byte would end them
+// sooner; else kOk. Tested before any record is read, so a huge file is
+// refused at once.
+std::int32_t CheckRecordCapacity(const DbfHeader& header, std::uint64_t fileSize);
+
 // The records at the front of `bytes` by that rule.
 std::size_t CountRecords(std::string_view bytes, std::size_t recordLength);
 

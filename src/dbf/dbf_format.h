@@ -43,6 +43,8 @@ constexpr std::uint8_t kMaxVersion = 245;
 constexpr std::int64_t kMaxRecords = 1000000000;
 constexpr std::uint16_t kMaxRecordLength = 4000;
 constexpr std::uint16_t kMaxFields = 128;
+// Records are numbered, and their ids made, in 32 bits.
+constexpr std::uint64_t kMaxLoadedRecords = 0x7FFFFFFF;
 
 // Result codes of the reader and the writer: 0, the fixed failures below,
 // or a positive operating-system error number.

@@ -2,9 +2,21 @@
 
 #include <cerrno>
 
+#include "dbf/errors.h"
 #include "dbf/file_io.h"
 
 namespace dbf {
+
+std::optional<std::string> OpenTableFile(const std::string& path,
+                                         std::optional<ReadableFile>& file) {
+  if (path.empty()) return ErrorMessage(kFileNotOpen);
+  try {
+    file.emplace(ReadableFile::Open(path));
+  } catch (const Exception& e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
+}
 
 std::int32_t ReadErrorCode() {
   return errno != 0 ? errno : EIO;

@@ -4,12 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "dbf/dbf_codec.h"
 
 namespace dbf {
 
 class ReadableFile;
+
+// Opens `path` into `file` for reading its records. Nothing when it opened;
+// otherwise the engine's text: "File not open" for an empty name (a load
+// opens nothing then, and its steps find no file), or the open error's
+// "Cannot open file /full/path".
+std::optional<std::string> OpenTableFile(const std::string& path,
+                                         std::optional<ReadableFile>& file);
 
 // The code of a read that failed: the error number, or EIO when the system
 // gave none (never 0, which would count as success).

@@ -1,9 +1,11 @@
 // The records of a loaded table: one raw text per record (the deletion flag
 // byte, then the field bytes, exactly as held) with the record id attached.
 //
-// A loaded list refers to the bytes of the file image it was read from, so a
-// million records cost no copy and no allocation each; records that are
-// stored or inserted later are held as their own texts.
+// A loaded list refers to the bytes of the file image it was read from, as
+// one run of records of one length with ids implicit in their positions: a
+// load costs no copy, no allocation and no memory per record, so its memory
+// is the image's whatever the number or length of the records. Records
+// that are stored or inserted later are held as their own texts.
 #pragma once
 
 #include <cstddef>
@@ -38,13 +40,14 @@ class TRecordList {
   void Clear();
 
   // Index of the first record, from the start, whose id is `id`; -1 if none.
-  // Takes constant time on average whatever the size of the list.
+  // Takes time logarithmic in the number of runs (one after a load, plus
+  // about two for every record changed since), not in the number of records.
   std::ptrdiff_t IndexOfId(std::int32_t id) const;
 
   // Loader side: records `count` records of `length` bytes each, starting at
   // `offset` in `image`, held by reference. Ids are left at 0.
-  void AdoptImage(std::shared_ptr<const FileImage> image, std::size_t offset,
-                  std::size_t length, std::size_t count);
+  void AdoptImage(std::shared_ptr<const FileImage> image, std::size_t offset, std::size_t length,
+                  std::size_t count);
 
  private:
   struct Impl;

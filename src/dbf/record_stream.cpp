@@ -17,11 +17,7 @@ constexpr std::size_t kBlockBytes = 4 << 20;
 }  // namespace
 
 std::optional<std::string> RecordStream::Open(const std::string& path) {
-  try {
-    file_.emplace(ReadableFile::Open(path));
-  } catch (const Exception& e) {
-    return std::string(e.what());
-  }
+  if (auto error = OpenTableFile(path, file_)) return error;
 
   // The load's checks, in its order: the header, then each field.
   HeaderImage image{};
@@ -30,6 +26,9 @@ std::optional<std::string> RecordStream::Open(const std::string& path) {
     return ErrorMessage(rc);
   }
   if (const std::int32_t rc = ReadFields(*file_, header.NumFields(), fields_); rc != kOk) {
+    return ErrorMessage(rc);
+  }
+  if (const std::int32_t rc = CheckRecordCapacity(header, file_->Size()); rc != kOk) {
     return ErrorMessage(rc);
   }
 
@@ -57,6 +56,7 @@ void RecordStream::Start(ReadableFile file, std::uint64_t firstRecord, std::size
 
 void RecordStream::Begin(std::uint64_t firstRecord, std::size_t recordLength) {
   recordLength_ = recordLength;
+  firstRecord_ = firstRecord;
   position_ = firstRecord;
   block_.clear();
   used_ = 0;
@@ -64,8 +64,9 @@ void RecordStream::Begin(std::uint64_t firstRecord, std::size_t recordLength) {
 }
 
 std::int64_t RecordStream::Capacity() const {
-  if (!file_ || recordLength_ == 0 || position_ >= file_->Size()) return 0;
-  return static_cast<std::int64_t>((file_->Size() - position_) / recordLength_);
+  return file_
+             ? static_cast<std::int64_t>(RecordCapacity(firstRecord_, recordLength_, file_->Size()))
+             : 0;
 }
 
 bool RecordStream::Fill(std::string& error) {
@@ -81,7 +82,12 @@ bool RecordStream::Fill(std::string& error) {
     error = ErrorMessage(ReadErrorCode());
     return false;
   }
-  block_.resize(static_cast<std::size_t>(got));
+  // A file that has shrunk since its open: a read that came up short, as
+  // for a load.
+  if (static_cast<std::size_t>(got) < block_.size()) {
+    error = ErrorMessage(EIO);
+    return false;
+  }
   return true;
 }
 

@@ -36,7 +36,8 @@ class RecordStream {
   std::int64_t Capacity() const;
 
   // The next record's bytes, valid until the next call; nothing at the end.
-  // A failed read sets `error` to the engine's text and ends the records.
+  // A failed read, or a file shorter than it was at the open, sets `error`
+  // to the engine's text for the read error and ends the records.
   std::optional<std::string_view> Next(std::string& error);
   // The next records, at most `maxRecords` of them, laid one after another
   // in one view (a whole number of records), valid until the next call;
@@ -55,7 +56,8 @@ class RecordStream {
   std::optional<ReadableFile> file_;
   TDBFFieldList fields_;
   std::size_t recordLength_ = 0;
-  std::uint64_t position_ = 0;  // file offset of the block's first byte
+  std::uint64_t firstRecord_ = 0;  // file offset of the first record
+  std::uint64_t position_ = 0;     // file offset of the block's first byte
   std::vector<char> block_;
   std::size_t used_ = 0;  // bytes of the block already handed out
   bool ended_ = false;

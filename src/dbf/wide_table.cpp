@@ -28,11 +28,7 @@ std::string Letter(char c) {
 
 std::optional<std::string> WideTable::Open(const std::string& path) {
   std::optional<ReadableFile> file;
-  try {
-    file.emplace(ReadableFile::Open(path));
-  } catch (const Exception& e) {
-    return std::string(e.what());
-  }
+  if (auto error = OpenTableFile(path, file)) return error;
   HeaderImage image{};
   errno = 0;
   const std::int64_t got = file->ReadAt(0, image.data(), image.size());

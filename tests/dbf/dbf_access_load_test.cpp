@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "dbf/dbf_access.h"
 #include "dbf/errors.h"
+#include "dbf/mdbf_table.h"
 #include "dbf_test_support.h"
 
 namespace dbf::test {
@@ -150,6 +152,73 @@ TEST(DbfLoad, RecordsOutliveTheFileAndItsReplacement) {
   WriteFile(file.path, "garbage");
   ASSERT_EQ(file.Records().Count(), 3u);
   EXPECT_EQ(file.Records().Text(2), " Gamma 33");
+}
+
+// A file that is shorter when its records are read than it was at the open
+// is a read error, reported by the load as the read error's text, to the
+// table's handler as well; the records that were there are not kept.
+TEST(DbfLoad, FileShortenedDuringTheLoadIsAReadError) {
+  TempDir dir;
+  const std::string path = dir.File("t.dbf");
+  const std::string bytes = BuildDbf(SmallTable());
+  const auto shorten = [&] { std::filesystem::resize_file(path, bytes.size() - 12); };
+
+  WriteFile(path, bytes);
+  TDBFAccess access;
+  access.AfterOpen = shorten;
+  const Reported r = LoadReported(access, path);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Error code: 5"});
+  EXPECT_TRUE(r.aborted);
+  EXPECT_EQ(access.Structure().RecordList->Count(), 0u);
+
+  WriteFile(path, bytes);
+  TMDBFTable table;
+  std::vector<std::string> reported;
+  table.OnDBFError = [&](TMDBFTable&, const std::string& m) { reported.push_back(m); };
+  table.Access().AfterOpen = shorten;
+  table.SetFileName(path);
+  EXPECT_THROW(table.SetActive(true), EAbort);
+  EXPECT_FALSE(table.Active());
+  EXPECT_EQ(reported, std::vector<std::string>{"Error code: 5"});
+}
+
+// Record numbers and ids are 32-bit: a file with room for more records than
+// that is refused before anything is read (a sparse file of 2^31 one-byte
+// records costs no disk).
+TEST(DbfLoad, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
+  TempDir dir;
+  const std::string path = dir.File("t.dbf");
+  DbfFixture fixture;  // no fields: every record is its flag byte
+  fixture.endByte = false;
+  const std::string header = BuildDbf(fixture);
+  WriteFile(path, header);
+  std::filesystem::resize_file(path, header.size() + (std::uint64_t{1} << 31));
+  TDBFAccess access;
+  const Reported r = LoadReported(access, path);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Access out of range"});
+  EXPECT_EQ(access.Structure().RecordList->Count(), 0u);
+}
+
+// Memory that cannot be had for a file's records is the load's own error,
+// naming the file. A sparse file of 1 TiB needs more than this machine has,
+// and the system refuses it at once unless it overcommits without limit.
+TEST(DbfLoad, MemoryThatCannotBeHadIsReportedNamingTheFile) {
+  std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+  int mode = 1;
+  if (!(overcommit >> mode) || mode == 1) {
+    GTEST_SKIP() << "the system grants any allocation: a 1 TiB one would not fail";
+  }
+  TempDir dir;
+  const std::string path = dir.File("huge.dbf");
+  DbfFixture fixture;
+  fixture.recordLength = 4000;  // room for fewer records than 2^31
+  fixture.endByte = false;
+  WriteFile(path, BuildDbf(fixture));
+  std::filesystem::resize_file(path, std::uint64_t{1} << 40);
+  TDBFAccess access;
+  const Reported r = LoadReported(access, path);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Not enough memory to load file " + path});
+  EXPECT_TRUE(r.aborted);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // texts, with record ids.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "dbf/file_image.h"
 #include "dbf/record_list.h"
 
@@ -105,6 +108,76 @@ TEST(RecordList, ImageOutlivesAClearedListOnlyAsLongAsNeeded) {
   EXPECT_TRUE(watch.expired());
   auto image = FileImage::FromBytes("abc", 3);
   EXPECT_THROW(list.AdoptImage(image, 0, 2, 2), std::out_of_range);
+}
+
+// Loaded records are held as runs that a change splits. Random changes to
+// a list loaded as two images must leave it the same as a plain vector of
+// texts and ids that took the same changes.
+TEST(RecordList, RandomChangesAgreeWithAPlainList) {
+  struct Model {
+    std::string text;
+    std::int32_t id;
+  };
+  std::mt19937 random(7);
+  const auto below = [&random](std::size_t n) {
+    return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
+  };
+  for (int round = 0; round < 20; ++round) {
+    TRecordList list;
+    std::vector<Model> model;
+    std::string bytes;
+    for (int i = 0; i < 60; ++i) bytes += "r" + std::to_string(100 + i);
+    list.AdoptImage(FileImage::FromBytes(bytes.data(), bytes.size()), 0, 4, 30);
+    list.AdoptImage(FileImage::FromBytes(bytes.data(), bytes.size()), 120, 4, 30);
+    for (int i = 0; i < 60; ++i) model.push_back({bytes.substr(4 * i, 4), 0});
+    for (int step = 0; step < 200; ++step) {
+      const std::string text = "n" + std::to_string(step);
+      const auto id = static_cast<std::int32_t>(below(80));  // duplicates on purpose
+      switch (below(model.empty() ? 2 : 6)) {
+        case 0: {
+          const std::size_t at = below(model.size() + 1);
+          list.Insert(at, text, id);
+          model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), {text, id});
+          break;
+        }
+        case 1:
+          list.NumberFromOne();
+          for (std::size_t i = 0; i < model.size(); ++i)
+            model[i].id = static_cast<std::int32_t>(i + 1);
+          break;
+        case 2: {
+          const std::size_t at = below(model.size());
+          list.Delete(at);
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+          break;
+        }
+        case 3: {
+          const std::size_t at = below(model.size());
+          list.SetText(at, text);
+          model[at].text = text;
+          break;
+        }
+        default: {
+          const std::size_t at = below(model.size());
+          list.SetId(at, id);
+          model[at].id = id;
+          break;
+        }
+      }
+      ASSERT_EQ(list.Count(), model.size());
+      for (std::size_t i = 0; i < model.size(); ++i) {
+        ASSERT_EQ(list.Text(i), model[i].text) << "round " << round << " step " << step;
+        ASSERT_EQ(list.Id(i), model[i].id) << "round " << round << " step " << step;
+      }
+      for (std::int32_t want = -1; want <= 100; ++want) {
+        std::ptrdiff_t first = -1;
+        for (std::size_t i = 0; i < model.size() && first < 0; ++i) {
+          if (model[i].id == want) first = static_cast<std::ptrdiff_t>(i);
+        }
+        ASSERT_EQ(list.IndexOfId(want), first) << "id " << want << " round " << round;
+      }
+    }
+  }
 }
 
 }  // namespace

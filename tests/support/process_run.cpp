@@ -12,13 +12,14 @@
 #include "temp_dir.h"
 
 namespace dbf::test {
-namespace {
 
 std::string ShellQuoted(const std::string& word) {
   std::string q = "'";
   for (const char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
+
+namespace {
 
 // Points descriptor `fd` at `path` for the life of the object.
 class Redirected {

@@ -15,6 +15,9 @@ struct ProcessRun {
   std::string out, err;
 };
 
+// `word` quoted for the shell, as one word.
+std::string ShellQuoted(const std::string& word);
+
 // Runs `program` with `args` (each passed as one word) through the shell.
 // With `stdoutRedirection` (for instance "> /dev/full" or ">&-") standard
 // output goes there and `out` stays empty.

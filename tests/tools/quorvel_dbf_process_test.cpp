@@ -1,5 +1,10 @@
 // quorvel-dbf, run as a separate process: output, messages and exit status.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "dbf_test_support.h"
 #include "process_run.h"
@@ -69,6 +74,13 @@ TEST_F(ToolTest, ErrorsGoToStandardErrorAsTheEngineWordsThem) {
       {{"info", "--json", dir_.File("missing.dbf")},
        "Cannot open file " + dir_.File("missing.dbf") + "\n"},
       {{"info", dir_.Path()}, "Cannot open file " + dir_.Path() + "\n"},
+      // An empty name gets one message, streamed or loaded.
+      {{"info", ""}, "File not open\n"},
+      {{"dump", ""}, "File not open\n"},
+      {{"dump", "--strict", ""}, "File not open\n"},
+      {{"dump", "--in-memory", ""}, "File not open\n"},
+      {{"search", "", "x"}, "File not open\n"},
+      {{"search", "--strict", "", "x"}, "File not open\n"},
   };
   for (const auto& [args, message] : cases) {
     const ToolRun run = RunTool(args);
@@ -76,6 +88,54 @@ TEST_F(ToolTest, ErrorsGoToStandardErrorAsTheEngineWordsThem) {
     EXPECT_EQ(run.err, message);
     EXPECT_EQ(run.out, "");
   }
+}
+
+// A file that gets shorter while dump streams it ends the dump with the read
+// error: the tool is held on its full output pipe while still in the first
+// block, the file is cut, and the next block comes up short.
+TEST_F(ToolTest, FileShortenedWhileDumpedIsAReadError) {
+  DbfFixture fixture;
+  fixture.fields = {{"TEXT", 'C', 99, 0}};
+  fixture.records.assign(100000, " " + std::string(99, 'x'));  // about 10 MB
+  const std::string path = dir_.File("long.dbf");
+  WriteFile(path, BuildDbf(fixture));
+  const std::string command = ShellQuoted(QUORVEL_DBF_TOOL) + " dump " + ShellQuoted(path) + " 2>" +
+                              ShellQuoted(dir_.File("stderr"));
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  std::size_t out = std::fread(buffer, 1, sizeof buffer, pipe);  // the dump has begun
+  ASSERT_GT(out, 0u);
+  std::filesystem::resize_file(path, 6 << 20);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out += n;
+  const int raw = ::pclose(pipe);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+  EXPECT_EQ(ReadFile(dir_.File("stderr")), "Error code: 5\n");
+  EXPECT_LT(out, std::size_t{100000} * 100);
+}
+
+// A file with room for more records than 32 bits can number is refused by
+// every reading of the browser's, streamed or loaded, before a record is
+// read.
+TEST_F(ToolTest, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
+  DbfFixture fixture;  // no fields: every record is its flag byte
+  fixture.endByte = false;
+  const std::string header = BuildDbf(fixture);
+  const std::string path = dir_.File("huge.dbf");
+  WriteFile(path, header);
+  std::filesystem::resize_file(path, header.size() + (std::uint64_t{1} << 31));
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"dump", "--strict", path},
+                                             {"dump", "--in-memory", path},
+                                             {"search", "--strict", path, "x"}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.err, "Access out of range\n") << args[0];
+    EXPECT_EQ(run.out, "") << args[0];
+  }
+  const ToolRun check = RunTool({"check", path});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.out, path + ": Access out of range\n");
 }
 
 TEST_F(ToolTest, CheckReportsEveryFile) {

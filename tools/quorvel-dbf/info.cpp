@@ -5,7 +5,7 @@
 
 #include "cli_support.h"
 #include "dbf/cp1252.h"
-#include "dbf/dbf_format.h"
+#include "dbf/dbf_codec.h"
 #include "output_buffer.h"
 #include "subcommands.h"
 #include "text_encoder.h"
@@ -47,7 +47,7 @@ std::string PaddedTo(std::string text, std::size_t width) {
 void PrintJson(const dbf::TDBFAccess& access, std::string& out) {
   const TextEncoder json(TextFormat::kJson);
   const dbf::TDBFStructure& s = access.Structure();
-  out += "{\"version\":" + std::to_string(access.Header()[dbf::kHeaderVersion]) +
+  out += "{\"version\":" + std::to_string(dbf::DecodeHeader(access.Header()).Version) +
          ",\"year\":" + std::to_string(s.Year) + ",\"month\":" + std::to_string(s.Month) +
          ",\"day\":" + std::to_string(s.Day) +
          ",\"header_records\":" + std::to_string(s.NumRecords) +
@@ -73,7 +73,7 @@ void PrintJson(const dbf::TDBFAccess& access, std::string& out) {
 
 void PrintText(const std::string& path, const dbf::TDBFAccess& access, OutputBuffer& output) {
   const dbf::TDBFStructure& s = access.Structure();
-  const unsigned version = access.Header()[dbf::kHeaderVersion];
+  const unsigned version = dbf::DecodeHeader(access.Header()).Version;
   output.Printf("File:            %s\n", path.c_str());
   output.Printf("Version:         %u (0x%02x)\n", version, version);
   output.Printf("Last update:     year %u, month %u, day %u (as stored)\n", s.Year, s.Month, s.Day);
