@@ -26,8 +26,8 @@ class TSearchResultLines {
   std::int32_t RecordNumber(std::size_t line) const { return recordNumbers_[line]; }
 
  private:
-  std::string texts_;               // every line's bytes, one after the other
-  std::vector<std::size_t> ends_;   // where each line's bytes end in texts_
+  std::string texts_;              // every line's bytes, one after the other
+  std::vector<std::size_t> ends_;  // where each line's bytes end in texts_
   std::vector<std::int32_t> recordNumbers_;
 };
 

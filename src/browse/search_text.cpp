@@ -4,6 +4,8 @@
 
 namespace browse {
 
-std::string SearchBytes(const QString& typed) { return ui::ToCp1252(typed).value_or(std::string()); }
+std::string SearchBytes(const QString& typed) {
+  return ui::ToCp1252(typed).value_or(std::string());
+}
 
 }  // namespace browse

@@ -17,14 +17,10 @@ struct FieldTypeRule {
 };
 
 constexpr FieldTypeRule kFieldTypeRules[] = {
-    {TFieldType::ftString, 'C', 0, 254, 0, false},
-    {TFieldType::ftInteger, 'N', 0, 30, 0, false},
-    {TFieldType::ftFloat, 'F', 0, 30, 15, true},
-    {TFieldType::ftDate, 'D', 8, 8, 0, false},
-    {TFieldType::ftBoolean, 'L', 1, 1, 0, false},
-    {TFieldType::ftMemo, 'M', 10, 10, 0, false},
-    {TFieldType::ftBlob, 'B', 10, 10, 0, false},
-    {TFieldType::ftDBaseOle, 'O', 10, 10, 0, false},
+    {TFieldType::ftString, 'C', 0, 254, 0, false}, {TFieldType::ftInteger, 'N', 0, 30, 0, false},
+    {TFieldType::ftFloat, 'F', 0, 30, 15, true},   {TFieldType::ftDate, 'D', 8, 8, 0, false},
+    {TFieldType::ftBoolean, 'L', 1, 1, 0, false},  {TFieldType::ftMemo, 'M', 10, 10, 0, false},
+    {TFieldType::ftBlob, 'B', 10, 10, 0, false},   {TFieldType::ftDBaseOle, 'O', 10, 10, 0, false},
 };
 
 const FieldTypeRule* RuleForType(TFieldType type) {

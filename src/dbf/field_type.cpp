@@ -7,10 +7,10 @@ namespace {
 
 // Indexed by the enumeration's value.
 constexpr std::array<std::string_view, 23> kFieldTypeNames = {
-    "ftUnknown",  "ftString",     "ftSmallint", "ftInteger",  "ftWord",      "ftBoolean",
-    "ftFloat",    "ftCurrency",   "ftBCD",      "ftDate",     "ftTime",      "ftDateTime",
-    "ftBytes",    "ftVarBytes",   "ftAutoInc",  "ftBlob",     "ftMemo",      "ftGraphic",
-    "ftFmtMemo",  "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor",
+    "ftUnknown", "ftString",     "ftSmallint", "ftInteger",     "ftWord",   "ftBoolean",
+    "ftFloat",   "ftCurrency",   "ftBCD",      "ftDate",        "ftTime",   "ftDateTime",
+    "ftBytes",   "ftVarBytes",   "ftAutoInc",  "ftBlob",        "ftMemo",   "ftGraphic",
+    "ftFmtMemo", "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor",
 };
 
 }  // namespace

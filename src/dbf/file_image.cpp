@@ -15,7 +15,9 @@ namespace {
 constexpr std::size_t kMappedImageThreshold = std::size_t{8} << 20;
 constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 
-std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
+std::size_t RoundUp(std::size_t n, std::size_t unit) {
+  return (n + unit - 1) / unit * unit;
+}
 
 }  // namespace
 

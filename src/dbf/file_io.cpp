@@ -29,7 +29,9 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   return *this;
 }
 
-int UniqueFd::Release() { return std::exchange(fd_, -1); }
+int UniqueFd::Release() {
+  return std::exchange(fd_, -1);
+}
 
 int UniqueFd::Reset() {
   if (fd_ < 0) return 0;
@@ -52,7 +54,9 @@ void TryShareLock(int fd) {
 }  // namespace
 
 ReadableFile ReadableFile::Open(const std::string& name) {
-  auto fail = [&name]() -> EFOpenError { return EFOpenError("Cannot open file " + FullPath(name)); };
+  auto fail = [&name]() -> EFOpenError {
+    return EFOpenError("Cannot open file " + FullPath(name));
+  };
   // O_NONBLOCK keeps the open of a FIFO without a writer from hanging; it
   // changes nothing for a regular file, the only kind accepted below.
   UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -68,8 +72,8 @@ std::int64_t ReadableFile::ReadAt(std::uint64_t offset, void* buffer, std::size_
   std::size_t done = 0;
   while (done < length) {
     // Linux moves at most about 2 GiB per call; larger reads loop.
-    const ssize_t n = ::pread(fd_.Get(), out + done, length - done,
-                              static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pread(fd_.Get(), out + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;

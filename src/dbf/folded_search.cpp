@@ -133,7 +133,8 @@ std::size_t TFoldedFinder::FindOrNul(std::string_view bytes, std::size_t from) c
   if (needle_.empty()) {
     if (from >= bytes.size()) return npos;
     const void* nul = std::memchr(data + from, 0, bytes.size() - from);
-    return nul == nullptr ? npos : static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - data);
+    return nul == nullptr ? npos
+                          : static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - data);
   }
   return Scan(data, bytes.size(), from, true);
 }

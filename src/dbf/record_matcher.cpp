@@ -71,8 +71,8 @@ class TRecordMatcher::DateField {
     const auto alphabet = NumericDateAlphabet(format);
     const std::string& needle = finder.Needle();
     textMayMatch_ = !alphabet || std::all_of(needle.begin(), needle.end(), [&](char c) {
-                      return (*alphabet)[static_cast<unsigned char>(c)];
-                    });
+      return (*alphabet)[static_cast<unsigned char>(c)];
+    });
   }
 
   std::size_t End() const { return field_.Offset + std::size_t{8}; }

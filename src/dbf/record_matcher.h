@@ -18,7 +18,8 @@
 // Usage:
 //   dbf::TRecordMatcher matcher(fields, recordSize, dateFormat, "zeldoria");
 //   std::size_t at = 0;   // after an error: the record that raised
-//   matcher.ScanRun(bytes, recordLength, at, [&](std::size_t i, const dbf::TRecordMatcher::Match& m) {
+//   matcher.ScanRun(bytes, recordLength, at, [&](std::size_t i, const dbf::TRecordMatcher::Match&
+//   m) {
 //     ... record i matched in field *m.field, whose text is *m.text ...
 //     return true;        // false stops the scan
 //   });
@@ -97,7 +98,8 @@ class TRecordMatcher {
   class DateField;
 
   template <typename OnMatch>
-  bool TestAndReport(std::string_view record, std::size_t index, std::size_t& at, OnMatch& onMatch) {
+  bool TestAndReport(std::string_view record, std::size_t index, std::size_t& at,
+                     OnMatch& onMatch) {
     at = index;
     const Match match = Test(record);
     return match.field == nullptr || onMatch(index, match);

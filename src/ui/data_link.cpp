@@ -22,7 +22,9 @@ void DataLink::SetDataSource(DBDataSource* source) {
   changed_();
 }
 
-dbf::TDataSet* DataLink::DataSet() const { return source_ ? source_->DataSet() : nullptr; }
+dbf::TDataSet* DataLink::DataSet() const {
+  return source_ ? source_->DataSet() : nullptr;
+}
 
 bool DataLink::Active() const {
   const dbf::TDataSet* dataSet = DataSet();

@@ -40,7 +40,8 @@ const char* const kHints[DBNavigator::kButtonCount] = {
 };
 
 // Draws the glyph centred on `centre` in `color`.
-void DrawGlyph(QPainter& painter, const GlyphShape& glyph, const QPoint& centre, const QColor& color) {
+void DrawGlyph(QPainter& painter, const GlyphShape& glyph, const QPoint& centre,
+               const QColor& color) {
   const int width = kArrowColumns + (glyph.hasBar ? kBarWidth + kBarGap : 0);
   const int left = centre.x() - width / 2;
   const int halfHeight = kArrowColumns - 1;
@@ -65,7 +66,9 @@ DBNavigator::DBNavigator(QWidget* parent)
   setAttribute(Qt::WA_Hover);
 }
 
-QString DBNavigator::Hint(Button button) { return QString::fromLatin1(kHints[button]); }
+QString DBNavigator::Hint(Button button) {
+  return QString::fromLatin1(kHints[button]);
+}
 
 QRect DBNavigator::ButtonRect(Button button) const {
   const int buttonWidth = width() / kButtonCount;

@@ -63,7 +63,7 @@ class DBNavigator : public QWidget {
   DataLink link_;
   std::array<bool, kButtonCount> enabled_{};
   Button focused_ = nbFirst;
-  int pressed_ = -1;          // the button held down by the mouse, -1: none
+  int pressed_ = -1;            // the button held down by the mouse, -1: none
   bool pressedInside_ = false;  // the mouse is still over the held button
 };
 

@@ -8,12 +8,15 @@
 namespace ui {
 namespace {
 
-bool IsPatternLetter(QChar c) { return c == u'd' || c == u'M' || c == u'y'; }
+bool IsPatternLetter(QChar c) {
+  return c == u'd' || c == u'M' || c == u'y';
+}
 
 // The names `name(i, format)` for i = first .. first + N - 1, or nothing when
 // one cannot be held in the code page.
 template <std::size_t N, typename NameOf>
-std::optional<std::array<std::string, N>> Names(NameOf name, int first, QLocale::FormatType format) {
+std::optional<std::array<std::string, N>> Names(NameOf name, int first,
+                                                QLocale::FormatType format) {
   std::array<std::string, N> names;
   for (std::size_t i = 0; i < N; ++i) {
     const auto bytes = ToCp1252(name(first + static_cast<int>(i), format));
@@ -48,7 +51,9 @@ dbf::TDateFormat DateFormatFromQt(const QString& qtFormat) {
 
 dbf::TDateFormat DesktopDateFormat(const QLocale& locale) {
   dbf::TDateFormat format = DateFormatFromQt(locale.dateFormat(QLocale::ShortFormat));
-  const auto monthName = [&](int month, QLocale::FormatType type) { return locale.monthName(month, type); };
+  const auto monthName = [&](int month, QLocale::FormatType type) {
+    return locale.monthName(month, type);
+  };
   const auto shortMonths = Names<12>(monthName, 1, QLocale::ShortFormat);
   const auto longMonths = Names<12>(monthName, 1, QLocale::LongFormat);
   if (shortMonths && longMonths) format.SetMonthNames(*shortMonths, *longMonths);

@@ -15,7 +15,7 @@ struct MessageRequest {
   MessageKind kind;
   QString caption;  // the title bar text
   QString text;
-  QWidget* owner;   // nullptr: a box with no owner window
+  QWidget* owner;  // nullptr: a box with no owner window
 };
 
 // Shows one box with a single OK button and waits until it is closed.

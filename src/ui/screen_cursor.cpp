@@ -21,6 +21,8 @@ void SetScreenCursor(ScreenCursor cursor) {
   current = cursor;
 }
 
-ScreenCursor CurrentScreenCursor() { return current; }
+ScreenCursor CurrentScreenCursor() {
+  return current;
+}
 
 }  // namespace ui

@@ -15,6 +15,8 @@ TableWalk::~TableWalk() {
   SetScreenCursor(ScreenCursor::Default);
 }
 
-void TableWalk::ShowDefaultCursor() { SetScreenCursor(ScreenCursor::Default); }
+void TableWalk::ShowDefaultCursor() {
+  SetScreenCursor(ScreenCursor::Default);
+}
 
 }  // namespace ui

@@ -29,9 +29,9 @@
 #include "ui/screen_cursor.h"
 
 using browse::test::DbfBytes;
-using dbf::test::FieldDef;
 using browse::test::FileBesideExecutable;
 using browse::test::TableFixture;
+using dbf::test::FieldDef;
 
 namespace {
 
@@ -47,7 +47,8 @@ const std::vector<FieldDef> kReviewFields = {
 
 // `count` reviews titled "Review 1" ... whose HIGHS hold `word` in the
 // records numbered in `matches`.
-TableFixture Reviews(int count, std::vector<int> matches = {}, const std::string& word = "zeldoria") {
+TableFixture Reviews(int count, std::vector<int> matches = {},
+                     const std::string& word = "zeldoria") {
   TableFixture table{kReviewFields, {}};
   for (int i = 1; i <= count; ++i) {
     const bool match = std::find(matches.begin(), matches.end(), i) != matches.end();

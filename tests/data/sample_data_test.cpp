@@ -112,7 +112,9 @@ const Archive kArchives[] = {
       "EMAIL", "NOTES"}},
 };
 
-void PrintTo(const Archive& archive, std::ostream* out) { *out << archive.name; }
+void PrintTo(const Archive& archive, std::ostream* out) {
+  *out << archive.name;
+}
 
 class SampleArchive : public ::testing::TestWithParam<Archive> {
  protected:
@@ -128,8 +130,8 @@ TEST_P(SampleArchive, HeaderIsDbase3WithAValidDateAndEnoughRecords) {
   const int year = 1900 + static_cast<int>(Byte(table_.bytes, 1));
   const unsigned month = Byte(table_.bytes, 2);
   const unsigned day = Byte(table_.bytes, 3);
-  const int days_in_month[] = {31, (year % 4 == 0) ? 29 : 28, 31, 30, 31, 30,
-                               31, 31,                       30, 31, 30, 31};
+  const int days_in_month[] = {31, (year % 4 == 0) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30,
+                               31};
   ASSERT_TRUE(month >= 1 && month <= 12) << month;
   EXPECT_TRUE(day >= 1 && static_cast<int>(day) <= days_in_month[month - 1]) << day;
   EXPECT_GE(table_.records.size(), 60u);
@@ -185,7 +187,8 @@ TEST_P(SampleArchive, GivesBackItsSourceText) {
     ASSERT_LT(record, table_.records.size()) << "more source lines than records";
     const std::string& bytes = table_.records[record++];
     ASSERT_EQ(cells.size(), columns.size()) << "line " << line_number;
-    EXPECT_EQ(std::string(1, bytes[0]), cells[0].empty() ? " " : cells[0]) << "line " << line_number;
+    EXPECT_EQ(std::string(1, bytes[0]), cells[0].empty() ? " " : cells[0])
+        << "line " << line_number;
     for (std::size_t i = 1; i < cells.size(); ++i) {
       const Field* f = table_.Find(Split(columns[i], ':')[0]);
       ASSERT_NE(f, nullptr) << columns[i];

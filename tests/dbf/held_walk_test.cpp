@@ -58,11 +58,20 @@ class RandomTables {
     for (int i = 0; i < fields; ++i) {
       const std::string name = "F" + std::to_string(i);
       switch (Below(6)) {
-        case 0: fixture.fields.push_back({name, 'N', static_cast<std::uint8_t>(1 + Below(10)), 0}); break;
-        case 1: fixture.fields.push_back({name, 'D', 8, 0}); break;
-        case 2: fixture.fields.push_back({name, 'L', 1, 0}); break;
-        case 3: fixture.fields.push_back({name, 'M', 10, 0}); break;
-        default: fixture.fields.push_back({name, 'C', static_cast<std::uint8_t>(1 + Below(90)), 0});
+        case 0:
+          fixture.fields.push_back({name, 'N', static_cast<std::uint8_t>(1 + Below(10)), 0});
+          break;
+        case 1:
+          fixture.fields.push_back({name, 'D', 8, 0});
+          break;
+        case 2:
+          fixture.fields.push_back({name, 'L', 1, 0});
+          break;
+        case 3:
+          fixture.fields.push_back({name, 'M', 10, 0});
+          break;
+        default:
+          fixture.fields.push_back({name, 'C', static_cast<std::uint8_t>(1 + Below(90)), 0});
       }
     }
     const int records = Below(40);
@@ -76,7 +85,8 @@ class RandomTables {
 
   // A needle most often taken from the bytes or texts of the table.
   std::string Needle(ProbeTable& t) {
-    static const char* const fixed[] = {"(memo)", "/19", "06/", "-0", "jun", "a", "Zz", "", " ", "\xC8", "?"};
+    static const char* const fixed[] = {"(memo)", "/19", "06/", "-0",   "jun", "a",
+                                        "Zz",     "",    " ",   "\xC8", "?"};
     if (Below(4) == 0 || t.RecordCount() == 0) return fixed[Below(std::size(fixed))];
     t.First();
     t.MoveBy(Below(t.RecordCount()));
@@ -129,13 +139,17 @@ class RandomTables {
         if (Below(20) == 0) v[static_cast<std::size_t>(Below(8))] = '\0';
         return v;
       }
-      case 'L': return std::string(1, "TF? "[Below(4)]);
-      case 'M': return Below(2) ? "0000000001" : "          ";
-      default: break;
+      case 'L':
+        return std::string(1, "TF? "[Below(4)]);
+      case 'M':
+        return Below(2) ? "0000000001" : "          ";
+      default:
+        break;
     }
     static const std::string alphabet = "aAbBzZeEl oOrRiI.,0123456789/()\xC8\xE8-";
     const int length = Below(f.length + 1);
-    for (int i = 0; i < length; ++i) v += alphabet[static_cast<std::size_t>(Below(static_cast<int>(alphabet.size())))];
+    for (int i = 0; i < length; ++i)
+      v += alphabet[static_cast<std::size_t>(Below(static_cast<int>(alphabet.size())))];
     if (Below(12) == 0) v += Word();
     if (Below(30) == 0) v += '\0';
     v.resize(f.length, ' ');

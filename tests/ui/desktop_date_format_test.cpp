@@ -42,10 +42,14 @@ void DesktopDateFormatTest::separatorAndOrderOfAPattern_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QDate>("read");
   QTest::addColumn<QString>("shown");  // 19 June 1998
-  QTest::newRow("day.month.year") << "dd.MM.yyyy" << "5.3.2001" << QDate(2001, 3, 5) << "19.06.1998";
-  QTest::newRow("month/day/year") << "M/d/yy" << "3/5/01" << QDate(2001, 3, 5) << "6/19/98";
-  QTest::newRow("year-month-day") << "yyyy-MM-dd" << "2001-03-05" << QDate(2001, 3, 5) << "1998-06-19";
-  QTest::newRow("quoted text") << "d 'de' MMMM yyyy" << "" << QDate() << "19 de June 1998";
+  QTest::newRow("day.month.year") << "dd.MM.yyyy"
+                                  << "5.3.2001" << QDate(2001, 3, 5) << "19.06.1998";
+  QTest::newRow("month/day/year") << "M/d/yy"
+                                  << "3/5/01" << QDate(2001, 3, 5) << "6/19/98";
+  QTest::newRow("year-month-day") << "yyyy-MM-dd"
+                                  << "2001-03-05" << QDate(2001, 3, 5) << "1998-06-19";
+  QTest::newRow("quoted text") << "d 'de' MMMM yyyy"
+                               << "" << QDate() << "19 de June 1998";
 }
 
 void DesktopDateFormatTest::separatorAndOrderOfAPattern() {
