@@ -12,31 +12,15 @@
 
 #include "dbf/dbf_access.h"
 #include "dbf/errors.h"
+#include "fuzz_input.h"
+
+const char* const fuzz_input::kTargetName = "dbf_load_fuzzer";
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& detail = "") {
-  std::fprintf(stderr, "dbf_load_fuzzer: %s %s\n", what, detail.c_str());
-  std::abort();
-}
-
-// A private folder for the input file, on tmpfs when there is one.
-const std::string& WorkFolder() {
-  static const std::string folder = [] {
-    std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    pattern += "/dbf_load_fuzzer_XXXXXX";
-    if (!mkdtemp(pattern.data())) Fail("mkdtemp failed");
-    return pattern;
-  }();
-  return folder;
-}
-
-void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
-    Fail("cannot write", path);
-  }
-}
+using fuzz_input::Fail;
+using fuzz_input::WorkFolder;
+using fuzz_input::WriteInput;
 
 bool IsLoaderMessage(const std::string& m) {
   return m == "Incorrect DBF file" || m == "Access out of range" || m == "Wrong field definition";

@@ -19,31 +19,15 @@
 #include "dbf/mdbf_table.h"
 #include "dbf/record_stream.h"
 #include "dbf/search_table.h"
+#include "fuzz_input.h"
+
+const char* const fuzz_input::kTargetName = "dbf_table_fuzzer";
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& detail = "") {
-  std::fprintf(stderr, "dbf_table_fuzzer: %s %s\n", what, detail.c_str());
-  std::abort();
-}
-
-// A private folder for the input file, on tmpfs when there is one.
-const std::string& WorkFolder() {
-  static const std::string folder = [] {
-    std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    pattern += "/dbf_table_fuzzer_XXXXXX";
-    if (!mkdtemp(pattern.data())) Fail("mkdtemp failed");
-    return pattern;
-  }();
-  return folder;
-}
-
-void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
-    Fail("cannot write", path);
-  }
-}
+using fuzz_input::Fail;
+using fuzz_input::WorkFolder;
+using fuzz_input::WriteInput;
 
 // Opens the table as the browser does; the failure's text, or nothing.
 std::optional<std::string> OpenTable(dbf::TMDBFTable& table, const std::string& path) {

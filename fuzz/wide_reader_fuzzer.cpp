@@ -19,30 +19,15 @@
 #include "dbf/errors.h"
 #include "dbf/memo_file.h"
 #include "dbf/wide_table.h"
+#include "fuzz_input.h"
+
+const char* const fuzz_input::kTargetName = "wide_reader_fuzzer";
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& detail = "") {
-  std::fprintf(stderr, "wide_reader_fuzzer: %s %s\n", what, detail.c_str());
-  std::abort();
-}
-
-const std::string& WorkFolder() {
-  static const std::string folder = [] {
-    std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    pattern += "/wide_reader_fuzzer_XXXXXX";
-    if (!mkdtemp(pattern.data())) Fail("mkdtemp failed");
-    return pattern;
-  }();
-  return folder;
-}
-
-void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
-    Fail("cannot write", path);
-  }
-}
+using fuzz_input::Fail;
+using fuzz_input::WorkFolder;
+using fuzz_input::WriteInput;
 
 // A memo file's problem texts all say "memo"; a header's say which.
 void CheckMemo(const dbf::MemoFile& memo, std::uint64_t block) {
