@@ -42,11 +42,6 @@ bool AllControls(std::uint64_t word) {
   return ((((word & kLow7) + kAbove32) | word) & kHigh) == 0;
 }
 
-bool Deliver(std::string_view text, std::string* out) {
-  if (out) out->assign(text.data(), text.size());
-  return !text.empty();
-}
-
 // A decimal integer as the date reader takes each part: leading blanks, an
 // optional sign, at least one digit, nothing after.
 int DatePart(std::string_view text) {
@@ -68,39 +63,39 @@ std::string_view Part(std::string_view text, std::size_t from, std::size_t count
   return from >= text.size() ? std::string_view{} : text.substr(from, count);
 }
 
-// Each reader gets the field's bytes, NULs included.
-using Reader = bool (*)(std::string_view bytes, const TDateFormat& format, std::string* out);
+// Each reader gets the field's bytes, NULs included, and gives the field's text as a view of its
+// bytes, of a constant, or of `scratch` when the text has to be made.
+using Reader = std::string_view (*)(std::string_view bytes, const TDateFormat& format,
+                                    std::string& scratch);
 
 // A field's text ends at its first NUL byte. Trimming first and looking for
 // a NUL only in what remains gives the same text: the bytes trimmed away
 // after the last visible byte are all of code 32 or less, NUL included.
-bool ReadText(std::string_view bytes, const TDateFormat&, std::string* out) {
-  return Deliver(TrimRightControls(BeforeNul(TrimRightControls(bytes))), out);
+std::string_view ReadText(std::string_view bytes, const TDateFormat&, std::string&) {
+  return TrimRightControls(BeforeNul(TrimRightControls(bytes)));
 }
 
-bool ReadNumber(std::string_view bytes, const TDateFormat&, std::string* out) {
-  return Deliver(TrimControls(BeforeNul(TrimRightControls(bytes))), out);
+std::string_view ReadNumber(std::string_view bytes, const TDateFormat&, std::string&) {
+  return TrimControls(BeforeNul(TrimRightControls(bytes)));
 }
 
-bool ReadDate(std::string_view bytes, const TDateFormat& format, std::string* out) {
+std::string_view ReadDate(std::string_view bytes, const TDateFormat& format, std::string& scratch) {
   const std::string_view raw = BeforeNul(bytes);
   const std::string_view digits = TrimControls(raw);
-  if (digits.empty()) return Deliver(raw, out);  // a blank date reads as its blanks
+  if (digits.empty()) return raw;  // a blank date reads as its blanks
   // Year, month, day, in this order: the first part that is no number is the one reported.
   const int year = DatePart(Part(digits, 0, 4));
   const int month = DatePart(Part(digits, 4, 2));
   const int day = DatePart(Part(digits, 6, 2));
   const CivilDate date = EncodeDate(year, month, day);
-  std::string text;
-  std::string& target = out ? *out : text;
-  target.clear();
-  format.Format(date, target);
-  return !target.empty();
+  scratch.clear();
+  format.Format(date, scratch);
+  return scratch;
 }
 
 template <const char* Placeholder>
-bool ReadPlaceholder(std::string_view, const TDateFormat&, std::string* out) {
-  return Deliver(Placeholder, out);
+std::string_view ReadPlaceholder(std::string_view, const TDateFormat&, std::string&) {
+  return Placeholder;
 }
 constexpr char kMemo[] = "(Memo)";
 constexpr char kBlob[] = "(BLOB)";
@@ -177,9 +172,17 @@ std::string_view TrimRightControls(std::string_view text) {
 
 bool ReadFieldValue(const TDBFField& field, std::string_view recordArea,
                     const TDateFormat& dateFormat, std::string* out) {
+  std::string scratch;
+  const std::string_view text = FieldText(field, recordArea, dateFormat, out ? *out : scratch);
+  if (out && text.data() != out->data()) out->assign(text.data(), text.size());
+  return !text.empty();
+}
+
+std::string_view FieldText(const TDBFField& field, std::string_view recordArea,
+                           const TDateFormat& dateFormat, std::string& scratch) {
   const auto type = static_cast<std::size_t>(field.FieldType);
   const Reader reader = type < kReaders.size() ? kReaders[type] : ReadText;
-  return reader(FieldBytes(field, recordArea), dateFormat, out);
+  return reader(FieldBytes(field, recordArea), dateFormat, scratch);
 }
 
 bool IsNumberText(std::string_view text) {

@@ -29,6 +29,13 @@ namespace dbf {
 bool ReadFieldValue(const TDBFField& field, std::string_view recordArea,
                     const TDateFormat& dateFormat, std::string* out);
 
+// The same text without a copy where it can be had: a view of the field's
+// bytes in `recordArea` for text, logical and number fields, of a constant
+// for memo placeholders, of `scratch` (which it overwrites) for dates. For
+// readers that pass the text on at once, such as the tool's dump.
+std::string_view FieldText(const TDBFField& field, std::string_view recordArea,
+                           const TDateFormat& dateFormat, std::string& scratch);
+
 // Whether `text` (already trimmed) is a number as a numeric field takes it:
 // [+|-] digits [. digits] [(E|e) [+|-] digit...], at least one character
 // after the sign; the point is always ".".

@@ -59,6 +59,7 @@ void RecordStream::Begin(std::uint64_t firstRecord, std::size_t recordLength) {
   firstRecord_ = firstRecord;
   position_ = firstRecord;
   block_.clear();
+  blockBytes_ = 0;
   used_ = 0;
   ended_ = recordLength_ == 0 || position_ >= file_->Size();  // no record can follow
 }
@@ -75,16 +76,19 @@ bool RecordStream::Fill(std::string& error) {
   // Records lie within the size the file had at the open, as for a load.
   const std::uint64_t left = file_->Size() > position_ ? file_->Size() - position_ : 0;
   const std::size_t records = std::max<std::size_t>(1, kBlockBytes / recordLength_);
-  block_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(records * recordLength_, left)));
+  blockBytes_ = static_cast<std::size_t>(std::min<std::uint64_t>(records * recordLength_, left));
+  block_.resize(blockBytes_ + kReadablePast);
   errno = 0;
-  const std::int64_t got = file_->ReadAt(position_, block_.data(), block_.size());
+  const std::int64_t got = file_->ReadAt(position_, block_.data(), blockBytes_);
   if (got < 0) {
+    blockBytes_ = 0;
     error = ErrorMessage(ReadErrorCode());
     return false;
   }
   // A file that has shrunk since its open: a read that came up short, as
   // for a load.
-  if (static_cast<std::size_t>(got) < block_.size()) {
+  if (static_cast<std::size_t>(got) < blockBytes_) {
+    blockBytes_ = 0;
     error = ErrorMessage(EIO);
     return false;
   }

@@ -35,6 +35,10 @@ class RecordStream {
   // end-of-file byte): for progress.
   std::int64_t Capacity() const;
 
+  // Every view the stream gives is followed by at least this many readable
+  // bytes, so that scans may load whole vectors at a view's last bytes.
+  static constexpr std::size_t kReadablePast = 64;
+
   // The next record's bytes, valid until the next call; nothing at the end.
   // A failed read, or a file shorter than it was at the open, sets `error`
   // to the engine's text for the read error and ends the records.
@@ -50,7 +54,7 @@ class RecordStream {
   void Begin(std::uint64_t firstRecord, std::size_t recordLength);
   bool Fill(std::string& error);
   std::string_view Rest() const {
-    return std::string_view(block_.data() + used_, block_.size() - used_);
+    return std::string_view(block_.data() + used_, blockBytes_ - used_);
   }
 
   std::optional<ReadableFile> file_;
@@ -58,7 +62,8 @@ class RecordStream {
   std::size_t recordLength_ = 0;
   std::uint64_t firstRecord_ = 0;  // file offset of the first record
   std::uint64_t position_ = 0;     // file offset of the block's first byte
-  std::vector<char> block_;
+  std::vector<char> block_;        // blockBytes_ read, then kReadablePast more
+  std::size_t blockBytes_ = 0;
   std::size_t used_ = 0;  // bytes of the block already handed out
   bool ended_ = false;
 };

@@ -3,7 +3,10 @@
 // browser shows them, or typed values, in UTF-8.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -110,6 +113,11 @@ class TableRecords {
     return !table_.Eof();
   }
   void Text(int field, std::string& text) { table_.Fields(field)->GetText(text); }
+  std::string_view View(int field, std::string& scratch) {
+    Text(field, scratch);
+    return scratch;
+  }
+  std::string_view Record() const { return {}; }
 
  private:
   dbf::TMDBFTable& table_;
@@ -137,6 +145,11 @@ class StreamedRecords {
     dbf::ReadFieldValue(stream_.Fields()[static_cast<std::size_t>(field)], record_, dateFormat_,
                         &text);
   }
+  std::string_view View(int field, std::string& scratch) {
+    return dbf::FieldText(stream_.Fields()[static_cast<std::size_t>(field)], record_, dateFormat_,
+                          scratch);
+  }
+  std::string_view Record() const { return record_; }
 
  private:
   dbf::RecordStream& stream_;
@@ -166,6 +179,68 @@ std::optional<DeletedRecords> ParseDeleted(const std::string& name) {
   return std::nullopt;
 }
 
+// The dump's output, gathered in a block of its own that the encoder writes
+// into directly, and handed to the output a block at a time.
+class RecordBlock {
+ public:
+  explicit RecordBlock(OutputBuffer& output) : output_(output) { Grow(kBlock + kBlock / 4); }
+
+  // Room for `size` bytes at the returned place; End says where they ended.
+  char* Room(std::size_t size) {
+    if (capacity_ - used_ < size) {
+      Flush();
+      if (capacity_ < size) Grow(size);
+    }
+    return data_.get() + used_;
+  }
+  void End(const char* end) { used_ = static_cast<std::size_t>(end - data_.get()); }
+  void Put(std::string_view bytes) {
+    char* at = Room(bytes.size());
+    std::memcpy(at, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+
+  // Writes the block out once it has gathered; false once the output failed.
+  bool FlushWhenFull() { return used_ < kBlock ? ok_ : Flush(); }
+  bool Flush() {
+    ok_ = output_.WriteDirect(std::string_view(data_.get(), used_));
+    used_ = 0;
+    return ok_;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+
+  void Grow(std::size_t capacity) {
+    data_.reset(new char[capacity]);  // left uninitialized: every byte is written before use
+    capacity_ = capacity;
+  }
+
+  OutputBuffer& output_;
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0, used_ = 0;
+  bool ok_ = true;
+};
+
+// Writes one field's text. The encoder loads whole vectors past the text's
+// end: a text that is a piece of the streamed record has that room after
+// it; any other is copied into `padded` first.
+void WriteField(RecordBlock& block, const TextEncoder& encoder, std::string_view text,
+                std::string_view record, std::string& padded) {
+  static_assert(dbf::RecordStream::kReadablePast >= TextEncoder::kReadablePast);
+  const auto inside = [](std::string_view piece, std::string_view whole) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(whole.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
+    return at >= begin && at + piece.size() <= begin + whole.size();
+  };
+  if (!text.empty() && !inside(text, record)) {
+    padded.assign(text);
+    padded.append(TextEncoder::kReadablePast, '\0');
+    text = std::string_view(padded.data(), text.size());
+  }
+  block.End(encoder.Write(block.Room(TextEncoder::MaxWritten(text.size())), text));
+}
+
 // Prints every record of `records`, their typed values when `typed` (JSON
 // only, wide records only); returns the exit status.
 template <typename Records>
@@ -176,69 +251,74 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
   const bool json = format == TextFormat::kJson;
 
   OutputBuffer output;
-  std::string& out = output.Text();
   if (!json) {
+    std::string& out = output.Text();
     for (int i = 0; i < fieldCount; ++i) {
       if (i > 0) out += encoder.Separator();
       encoder.Append(out, columns[static_cast<std::size_t>(i)]);
     }
     out += encoder.LineEnd();
   }
-  // JSON keys, made once: "NAME":
-  std::vector<std::string> keys;
-  if (json) {
-    for (const std::string& column : columns) {
-      keys.emplace_back();
-      encoder.Append(keys.back(), column);
-      keys.back() += ':';
+  // What comes before each field, made once: "{" or "," and the JSON key
+  // ("NAME":), or the separator.
+  std::vector<std::string> before;
+  for (int i = 0; i < fieldCount; ++i) {
+    before.emplace_back();
+    if (json) {
+      before.back() = i == 0 ? "{" : ",";
+      encoder.Append(before.back(), columns[static_cast<std::size_t>(i)]);
+      before.back() += ':';
+    } else if (i > 0) {
+      before.back() = encoder.Separator();
     }
   }
+  const std::string_view lineEnd = json ? std::string_view("}\n") : encoder.LineEnd();
 
   int status = kExitOk;
   Progress progress(records.Total());
-  std::string text, readError;
+  RecordBlock block(output);
+  std::string scratch, padded, readError;
   JsonValue value;
   std::int64_t record = 0;
   while (records.Next(readError)) {
     ++record;
     if constexpr (std::is_same_v<Records, WideRecords>) record = records.RecordNumber();
-    if (json) out += '{';
+    if (json && fieldCount == 0) block.Put("{");
     for (int i = 0; i < fieldCount; ++i) {
-      if (json) {
-        if (i > 0) out += ',';
-        out += keys[static_cast<std::size_t>(i)];
-      } else if (i > 0) {
-        out += encoder.Separator();
-      }
+      block.Put(before[static_cast<std::size_t>(i)]);
+      std::string_view text;
       try {
         if constexpr (std::is_same_v<Records, WideRecords>) {
           if (typed) {
             records.Typed(i, value);
-            AppendJson(encoder, value, out);
+            scratch.clear();
+            AppendJson(encoder, value, scratch);
+            block.Put(scratch);
             continue;
           }
         }
-        records.Text(i, text);
+        text = records.View(i, scratch);
       } catch (const dbf::Exception& e) {
         progress.Clear();
         const std::string& name = records.Names()[static_cast<std::size_t>(i)];
         PrintError("record " + std::to_string(record) + ", field " +
                    (records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name)) +
                    ": " + e.what());
-        text.clear();
+        text = {};
         status = kExitError;
         if (typed) {
-          out += "null";
+          block.Put("null");
           continue;
         }
       }
-      encoder.Append(out, text);
+      WriteField(block, encoder, text, records.Record(), padded);
     }
-    out += json ? std::string_view("}\n") : encoder.LineEnd();
-    if (!output.WriteWhenFull()) break;
+    block.Put(lineEnd);
+    if (!block.FlushWhenFull()) break;
     progress.Update(record);
   }
   progress.Clear();
+  block.Flush();
   if (!readError.empty()) {
     PrintError(readError);
     status = kExitError;

@@ -34,11 +34,11 @@ void OutputBuffer::Printf(const char* format, ...) {
   va_end(again);
 }
 
-bool OutputBuffer::WriteOut() {
+void OutputBuffer::WriteAll(std::string_view bytes) {
   // After a failure nothing more is written: a later write that happened to
   // succeed would leave a hole in the output.
-  for (std::size_t done = 0; error_ == 0 && done < text_.size();) {
-    const ssize_t n = ::write(STDOUT_FILENO, text_.data() + done, text_.size() - done);
+  for (std::size_t done = 0; error_ == 0 && done < bytes.size();) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno != EINTR) {
@@ -47,7 +47,17 @@ bool OutputBuffer::WriteOut() {
       error_ = EIO;
     }
   }
+}
+
+bool OutputBuffer::WriteOut() {
+  WriteAll(text_);
   text_.clear();
+  return error_ == 0;
+}
+
+bool OutputBuffer::WriteDirect(std::string_view bytes) {
+  WriteOut();
+  WriteAll(bytes);
   return error_ == 0;
 }
 

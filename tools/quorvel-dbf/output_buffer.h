@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace quorvel_dbf {
 
@@ -24,6 +25,10 @@ class OutputBuffer {
   // has failed: the caller stops producing more.
   bool WriteWhenFull() { return text_.size() < kBlock ? error_ == 0 : WriteOut(); }
 
+  // Writes out the text gathered so far, then `bytes`, for a writer that
+  // fills a buffer of its own. False once the output has failed.
+  bool WriteDirect(std::string_view bytes);
+
   // Writes out the rest and closes standard output. Returns `status` when
   // every byte reached it; otherwise prints why on standard error and
   // returns the error status.
@@ -33,6 +38,7 @@ class OutputBuffer {
   static constexpr std::size_t kBlock = 1 << 20;
 
   bool WriteOut();
+  void WriteAll(std::string_view bytes);
 
   std::string text_;
   int error_ = 0;  // errno of the first failed write; 0 while none failed

@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <cstring>
+
 #include "dbf/cp1252.h"
 
 namespace quorvel_dbf {
@@ -11,7 +13,7 @@ namespace {
 
 // The UTF-8 bytes of each Windows-1252 byte.
 struct Utf8Table {
-  std::array<std::array<char, 3>, 256> bytes{};
+  std::array<std::array<char, 4>, 256> bytes{};  // four, to be copied as one word
   std::array<unsigned char, 256> length{};
   Utf8Table() {
     for (int b = 0; b < 256; ++b) {
@@ -37,24 +39,18 @@ std::string_view RewrittenChars(TextFormat format) {
 
 // How JSON writes a control character: the short escapes where JSON has one
 // that readers commonly produce, \u00XX otherwise.
-void AppendJsonControl(std::string& out, unsigned char byte) {
-  switch (byte) {
-    case '\n':
-      out += "\\n";
-      return;
-    case '\r':
-      out += "\\r";
-      return;
-    case '\t':
-      out += "\\t";
-      return;
-    default:
-      break;
+char* WriteJsonControl(char* out, unsigned char byte) {
+  const char shortEscape = byte == '\n' ? 'n' : byte == '\r' ? 'r' : byte == '\t' ? 't' : 0;
+  out[0] = '\\';
+  if (shortEscape != 0) {
+    out[1] = shortEscape;
+    return out + 2;
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  out += "\\u00";
-  out += kHex[byte >> 4];
-  out += kHex[byte & 15];
+  std::memcpy(out + 1, "u00", 3);
+  out[4] = kHex[byte >> 4];
+  out[5] = kHex[byte & 15];
+  return out + 6;
 }
 
 }  // namespace
@@ -72,61 +68,101 @@ TextEncoder::TextEncoder(TextFormat format, TextSource source) : format_(format)
   }
 }
 
-// Sixteen bytes at a time where the processor has SSE2, since nearly every
-// byte of a dump is plain ASCII copied as it is.
-std::size_t TextEncoder::NextRewritten(const unsigned char* p, std::size_t i, std::size_t n) const {
+char* TextEncoder::Rewrite(char* out, unsigned char byte, bool& quoted) const {
+  if (byte >= 0x80) {
+    if (source_ == TextSource::kUtf8) {
+      *out = static_cast<char>(byte);
+      return out + 1;
+    }
+    std::memcpy(out, kUtf8.bytes[byte].data(), 4);
+    return out + kUtf8.length[byte];
+  }
+  switch (format_) {
+    case TextFormat::kCsv:
+      // A CSV field holding one of these is quoted, its quotes doubled.
+      quoted = true;
+      *out++ = static_cast<char>(byte);
+      if (byte == '"') *out++ = '"';
+      return out;
+    case TextFormat::kTsv:
+      out[0] = '\\';
+      out[1] = byte == '\t' ? 't' : byte == '\n' ? 'n' : byte == '\r' ? 'r' : '\\';
+      return out + 2;
+    case TextFormat::kJson:
+      break;
+  }
+  if (byte == '"' || byte == '\\') {
+    out[0] = '\\';
+    out[1] = static_cast<char>(byte);
+    return out + 2;
+  }
+  return WriteJsonControl(out, byte);
+}
+
+// Nearly every byte of a dump is plain ASCII copied as it is: where the
+// processor has SSE2, sixteen bytes are stored at a time and the output
+// moves on past those that needed nothing (the rest is overwritten).
+char* TextEncoder::Write(char* out, std::string_view text) const {
+  const bool json = format_ == TextFormat::kJson;
+  if (json) *out++ = '"';
+  char* const start = out;
+  bool quoted = false;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i c0 = _mm_set1_epi8(chars_[0]), c1 = _mm_set1_epi8(chars_[1]),
                 c2 = _mm_set1_epi8(chars_[2]), c3 = _mm_set1_epi8(chars_[3]);
   const __m128i space = _mm_set1_epi8(0x20);
-  const bool controls = format_ == TextFormat::kJson;
-  for (; i + 16 <= n; i += 16) {
+  while (i < n) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
     __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c0), _mm_cmpeq_epi8(v, c1)),
                                 _mm_or_si128(_mm_cmpeq_epi8(v, c2), _mm_cmpeq_epi8(v, c3)));
-    // A signed compare: bytes above 0x7F count as negative, special anyway.
-    if (controls) hits = _mm_or_si128(hits, _mm_cmplt_epi8(v, space));
-    const int mask = _mm_movemask_epi8(hits) | _mm_movemask_epi8(v);
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    // A signed compare: bytes above 0x7F count as negative, rewritten anyway.
+    if (json) hits = _mm_or_si128(hits, _mm_cmplt_epi8(v, space));
+    auto stop = static_cast<unsigned>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(v));
+    const std::size_t left = n - i;
+    if (left < 16) stop |= 1u << left;  // the text's end
+    if (stop == 0) {
+      i += 16;
+      out += 16;
+      continue;
+    }
+    const auto copied = static_cast<std::size_t>(__builtin_ctz(stop));
+    i += copied;
+    out += copied;
+    if (i == n) break;
+    out = Rewrite(out, p[i++], quoted);
+  }
+#else
+  for (; i < n; ++i) {
+    if (rewritten_[p[i]]) {
+      out = Rewrite(out, p[i], quoted);
+    } else {
+      *out++ = static_cast<char>(p[i]);
+    }
   }
 #endif
-  while (i < n && !rewritten_[p[i]]) ++i;
-  return i;
+  if (quoted) {
+    std::memmove(start + 1, start, static_cast<std::size_t>(out - start));
+    *start = '"';
+    ++out;
+    *out++ = '"';
+  }
+  if (json) *out++ = '"';
+  return out;
 }
 
 void TextEncoder::Append(std::string& out, std::string_view text) const {
-  if (format_ == TextFormat::kJson) out += '"';
-  const std::size_t start = out.size();
-  bool quoted = false;
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t run = NextRewritten(p, i, n);
-    out.append(text.data() + i, run - i);
-    if (run == n) break;
-    const unsigned char byte = p[run];
-    i = run + 1;
-    if (byte >= 0x80 && source_ == TextSource::kUtf8) {
-      out += static_cast<char>(byte);
-    } else if (byte >= 0x80) {
-      out.append(kUtf8.bytes[byte].data(), kUtf8.length[byte]);
-    } else if (format_ == TextFormat::kCsv) {
-      // A CSV field holding one of these is quoted, its quotes doubled.
-      if (!quoted) out.insert(start, 1, '"');
-      quoted = true;
-      out += static_cast<char>(byte);
-      if (byte == '"') out += '"';
-    } else if (format_ == TextFormat::kTsv) {
-      out += '\\';
-      out += byte == '\t' ? 't' : byte == '\n' ? 'n' : byte == '\r' ? 'r' : '\\';
-    } else if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += static_cast<char>(byte);
-    } else {
-      AppendJsonControl(out, byte);
-    }
-  }
-  if (quoted || format_ == TextFormat::kJson) out += '"';
+  // Write loads whole vectors past the text's end: a copy with room after it.
+  std::string padded;
+  padded.reserve(text.size() + kReadablePast);
+  padded.append(text).append(kReadablePast, '\0');
+  const std::size_t at = out.size();
+  out.resize(at + MaxWritten(text.size()));
+  char* const end = Write(out.data() + at, std::string_view(padded.data(), text.size()));
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace quorvel_dbf

@@ -28,14 +28,26 @@ class TextEncoder {
   // literal with its quotes).
   void Append(std::string& out, std::string_view text) const;
 
+  // The same for writers that keep their own buffer: writes the field at
+  // `out` and returns its end. `out` must have room for MaxWritten(size)
+  // bytes, and kReadablePast bytes after `text` must be readable (they are
+  // loaded, never used), so that whole vectors are copied at a time.
+  char* Write(char* out, std::string_view text) const;
+  static constexpr std::size_t kReadablePast = 16;
+  static constexpr std::size_t MaxWritten(std::size_t size) {
+    // JSON's \u00XX is the longest a byte becomes; a vector's store may
+    // run 16 bytes past the end, and quotes come around.
+    return 6 * size + 16 + 2;
+  }
+
   // Between the fields of a line, and after its last one.
   std::string_view Separator() const { return format_ == TextFormat::kTsv ? "\t" : ","; }
   std::string_view LineEnd() const { return format_ == TextFormat::kCsv ? "\r\n" : "\n"; }
 
  private:
-  // The index of the first byte of `p[i..n)` the format must rewrite,
-  // or n.
-  std::size_t NextRewritten(const unsigned char* p, std::size_t i, std::size_t n) const;
+  // Writes `byte`, one the format rewrites, at `out`; returns the end.
+  // `quoted` is set when a CSV field must be quoted.
+  char* Rewrite(char* out, unsigned char byte, bool& quoted) const;
 
   TextFormat format_;
   TextSource source_;

@@ -209,6 +209,17 @@ void WideRecords::Text(int field, std::string& text) {
   }
 }
 
+std::string_view WideRecords::View(int field, std::string& scratch) {
+  const auto& browser = browserFields_[static_cast<std::size_t>(field)];
+  if (browser && windows1252_ &&
+      !dbf::NullFlagSet(table_.NullFlags(record_),
+                        table_.Fields()[static_cast<std::size_t>(field)].nullBit)) {
+    return dbf::FieldText(*browser, record_, *dateFormat_, scratch);
+  }
+  Text(field, scratch);
+  return scratch;
+}
+
 void WideRecords::Typed(int field, JsonValue& out) {
   const auto value = Value(field);
   out.text.clear();

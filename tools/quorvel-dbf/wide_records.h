@@ -75,6 +75,9 @@ class WideRecords {
   // The field's text as the browser shows its types (memo text when the
   // memo file has it). Raises dbf::EConvertError for bytes that are no value.
   void Text(int field, std::string& text);
+  // The same text as a view of the record's bytes where it is a piece of
+  // them, of `scratch` (which it overwrites) or of a constant otherwise.
+  std::string_view View(int field, std::string& scratch);
   // The field's typed value. Raises dbf::EConvertError as Text does.
   void Typed(int field, JsonValue& value);
 
