@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -72,7 +74,9 @@ using Reader = std::string_view (*)(std::string_view bytes, const TDateFormat& f
 // a NUL only in what remains gives the same text: the bytes trimmed away
 // after the last visible byte are all of code 32 or less, NUL included.
 std::string_view ReadText(std::string_view bytes, const TDateFormat&, std::string&) {
-  return TrimRightControls(BeforeNul(TrimRightControls(bytes)));
+  const std::string_view trimmed = TrimRightControls(bytes);
+  const std::string_view text = BeforeNul(trimmed);
+  return text.size() == trimmed.size() ? trimmed : TrimRightControls(text);
 }
 
 std::string_view ReadNumber(std::string_view bytes, const TDateFormat&, std::string&) {
@@ -148,10 +152,33 @@ std::string_view TrimLeftControls(std::string_view text) {
   return text.substr(i);
 }
 
-// Fields are mostly padded with long runs of blanks: skip them sixteen
-// bytes at a time where the processor has SSE2, eight at a time elsewhere.
+#if defined(__x86_64__)
+// How many of the first n bytes at p remain once trailing bytes of code 32
+// or less are dropped, 32 at a time; stops with fewer than 32 left.
+static __attribute__((target("avx2"))) std::size_t TrimRightAvx2(const char* p, std::size_t n) {
+  const __m256i space = _mm256_set1_epi8(' ');
+  while (n >= 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 32));
+    const auto controls = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(v, space), space)));
+    if (controls != 0xFFFFFFFFu) return n - static_cast<std::size_t>(__builtin_clz(~controls));
+    n -= 32;
+  }
+  return n;
+}
+#endif
+
+// Fields are mostly padded with long runs of blanks: skip them 32 bytes at
+// a time where the processor has AVX2, sixteen with SSE2, eight elsewhere.
 std::string_view TrimRightControls(std::string_view text) {
   std::size_t n = text.size();
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    n = TrimRightAvx2(text.data(), n);
+    if (n >= 32) return text.substr(0, n);
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' ');
   while (n >= 16) {

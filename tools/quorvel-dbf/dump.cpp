@@ -3,12 +3,17 @@
 // browser shows them, or typed values, in UTF-8.
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 
 #include "cli_support.h"
@@ -180,46 +185,101 @@ std::optional<DeletedRecords> ParseDeleted(const std::string& name) {
 }
 
 // The dump's output, gathered in a block of its own that the encoder writes
-// into directly, and handed to the output a block at a time.
+// into directly. A full block goes to a writer thread, which writes it out
+// while the next block fills: the copying into the pipe then costs the dump
+// no time of its own.
 class RecordBlock {
  public:
-  explicit RecordBlock(OutputBuffer& output) : output_(output) { Grow(kBlock + kBlock / 4); }
+  explicit RecordBlock(OutputBuffer& output) : output_(output), writer_([this] { WriteBlocks(); }) {
+    for (Buffer& buffer : buffers_) Grow(buffer, kBlock + kBlock / 4);
+  }
+  ~RecordBlock() { Finish(); }
+  RecordBlock(const RecordBlock&) = delete;
+  RecordBlock& operator=(const RecordBlock&) = delete;
 
   // Room for `size` bytes at the returned place; End says where they ended.
   char* Room(std::size_t size) {
-    if (capacity_ - used_ < size) {
+    Buffer& buffer = buffers_[filling_];
+    if (buffer.capacity - used_ < size) {
       Flush();
-      if (capacity_ < size) Grow(size);
+      if (buffers_[filling_].capacity < size) Grow(buffers_[filling_], size);
     }
-    return data_.get() + used_;
+    return buffers_[filling_].data.get() + used_;
   }
-  void End(const char* end) { used_ = static_cast<std::size_t>(end - data_.get()); }
+  void End(const char* end) {
+    used_ = static_cast<std::size_t>(end - buffers_[filling_].data.get());
+  }
   void Put(std::string_view bytes) {
     char* at = Room(bytes.size());
     std::memcpy(at, bytes.data(), bytes.size());
     used_ += bytes.size();
   }
 
-  // Writes the block out once it has gathered; false once the output failed.
-  bool FlushWhenFull() { return used_ < kBlock ? ok_ : Flush(); }
+  // Hands the block to the writer once it has gathered; false once the
+  // output has failed (seen a block late: nothing is written after a failure).
+  bool FlushWhenFull() { return used_ < kBlock ? ok_.load() : Flush(); }
   bool Flush() {
-    ok_ = output_.WriteDirect(std::string_view(data_.get(), used_));
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    pending_ = std::string_view(buffers_[filling_].data.get(), used_);
+    busy_ = true;
+    changed_.notify_all();
+    filling_ ^= 1;
     used_ = 0;
+    return ok_;
+  }
+  // Writes out what is left and ends the writer; whether every write succeeded.
+  bool Finish() {
+    if (!writer_.joinable()) return ok_;
+    Flush();
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return !busy_; });
+      done_ = true;
+      changed_.notify_all();
+    }
+    writer_.join();
     return ok_;
   }
 
  private:
   static constexpr std::size_t kBlock = 1 << 20;
+  struct Buffer {
+    std::unique_ptr<char[]> data;
+    std::size_t capacity = 0;
+  };
 
-  void Grow(std::size_t capacity) {
-    data_.reset(new char[capacity]);  // left uninitialized: every byte is written before use
-    capacity_ = capacity;
+  static void Grow(Buffer& buffer, std::size_t capacity) {
+    buffer.data.reset(new char[capacity]);  // left uninitialized: written before use
+    buffer.capacity = capacity;
+  }
+
+  void WriteBlocks() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return busy_ || done_; });
+      if (!busy_) return;
+      const std::string_view bytes = pending_;
+      lock.unlock();
+      const bool wrote = output_.WriteDirect(bytes);
+      lock.lock();
+      if (!wrote) ok_ = false;
+      busy_ = false;
+      changed_.notify_all();
+    }
   }
 
   OutputBuffer& output_;
-  std::unique_ptr<char[]> data_;
-  std::size_t capacity_ = 0, used_ = 0;
-  bool ok_ = true;
+  std::array<Buffer, 2> buffers_;
+  int filling_ = 0;       // the buffer being filled; the other may be being written
+  std::size_t used_ = 0;  // bytes of the filling buffer
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string_view pending_;     // the block the writer is to write
+  bool busy_ = false;            // the writer has a block
+  bool done_ = false;            // no more blocks come
+  std::atomic<bool> ok_ = true;  // every write so far succeeded
+  std::thread writer_;           // last: it starts once the rest is set up
 };
 
 // Writes one field's text. The encoder loads whole vectors past the text's
@@ -318,7 +378,7 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
     progress.Update(record);
   }
   progress.Clear();
-  block.Flush();
+  block.Finish();
   if (!readError.empty()) {
     PrintError(readError);
     status = kExitError;

@@ -1,6 +1,8 @@
 #include "text_encoder.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -99,31 +101,63 @@ char* TextEncoder::Rewrite(char* out, unsigned char byte, bool& quoted) const {
   return WriteJsonControl(out, byte);
 }
 
-// Nearly every byte of a dump is plain ASCII copied as it is: where the
-// processor has SSE2, sixteen bytes are stored at a time and the output
-// moves on past those that needed nothing (the rest is overwritten).
-char* TextEncoder::Write(char* out, std::string_view text) const {
+// Nearly every byte of a dump is plain ASCII copied as it is: a whole vector
+// is stored at a time and the output moves on past the bytes that needed
+// nothing (the rest is overwritten). 32 bytes at a time where the processor
+// has AVX2, 16 where it has SSE2, one at a time elsewhere.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) char* TextEncoder::CopyAvx2(char* out, const unsigned char* p,
+                                                            std::size_t n, bool& quoted) const {
+  const __m256i c0 = _mm256_set1_epi8(chars_[0]), c1 = _mm256_set1_epi8(chars_[1]),
+                c2 = _mm256_set1_epi8(chars_[2]), c3 = _mm256_set1_epi8(chars_[3]);
+  const __m256i space = _mm256_set1_epi8(0x20);
   const bool json = format_ == TextFormat::kJson;
-  if (json) *out++ = '"';
-  char* const start = out;
-  bool quoted = false;
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+    __m256i hits =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, c0), _mm256_cmpeq_epi8(v, c1)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(v, c2), _mm256_cmpeq_epi8(v, c3)));
+    // A signed compare: bytes above 0x7F count as negative, rewritten anyway.
+    if (json) hits = _mm256_or_si256(hits, _mm256_cmpgt_epi8(space, v));
+    auto stop = static_cast<unsigned>(_mm256_movemask_epi8(hits) | _mm256_movemask_epi8(v));
+    const std::size_t left = n - i;
+    if (left < 32) stop |= 1u << left;  // the text's end
+    if (stop == 0) {
+      i += 32;
+      out += 32;
+      continue;
+    }
+    const auto copied = static_cast<std::size_t>(__builtin_ctz(stop));
+    i += copied;
+    out += copied;
+    if (i == n) break;
+    out = Rewrite(out, p[i++], quoted);
+  }
+  return out;
+}
+#endif
+
+char* TextEncoder::Copy(char* out, const unsigned char* p, std::size_t n, bool& quoted) const {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return CopyAvx2(out, p, n, quoted);
+#endif
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i c0 = _mm_set1_epi8(chars_[0]), c1 = _mm_set1_epi8(chars_[1]),
                 c2 = _mm_set1_epi8(chars_[2]), c3 = _mm_set1_epi8(chars_[3]);
   const __m128i space = _mm_set1_epi8(0x20);
+  const bool json = format_ == TextFormat::kJson;
   while (i < n) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
     __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c0), _mm_cmpeq_epi8(v, c1)),
                                 _mm_or_si128(_mm_cmpeq_epi8(v, c2), _mm_cmpeq_epi8(v, c3)));
-    // A signed compare: bytes above 0x7F count as negative, rewritten anyway.
     if (json) hits = _mm_or_si128(hits, _mm_cmplt_epi8(v, space));
     auto stop = static_cast<unsigned>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(v));
     const std::size_t left = n - i;
-    if (left < 16) stop |= 1u << left;  // the text's end
+    if (left < 16) stop |= 1u << left;
     if (stop == 0) {
       i += 16;
       out += 16;
@@ -144,6 +178,15 @@ char* TextEncoder::Write(char* out, std::string_view text) const {
     }
   }
 #endif
+  return out;
+}
+
+char* TextEncoder::Write(char* out, std::string_view text) const {
+  const bool json = format_ == TextFormat::kJson;
+  if (json) *out++ = '"';
+  char* const start = out;
+  bool quoted = false;
+  out = Copy(out, reinterpret_cast<const unsigned char*>(text.data()), text.size(), quoted);
   if (quoted) {
     std::memmove(start + 1, start, static_cast<std::size_t>(out - start));
     *start = '"';

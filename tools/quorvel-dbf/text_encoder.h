@@ -33,11 +33,11 @@ class TextEncoder {
   // bytes, and kReadablePast bytes after `text` must be readable (they are
   // loaded, never used), so that whole vectors are copied at a time.
   char* Write(char* out, std::string_view text) const;
-  static constexpr std::size_t kReadablePast = 16;
+  static constexpr std::size_t kReadablePast = 32;
   static constexpr std::size_t MaxWritten(std::size_t size) {
     // JSON's \u00XX is the longest a byte becomes; a vector's store may
-    // run 16 bytes past the end, and quotes come around.
-    return 6 * size + 16 + 2;
+    // run 32 bytes past the end, and quotes come around.
+    return 6 * size + 32 + 2;
   }
 
   // Between the fields of a line, and after its last one.
@@ -45,6 +45,10 @@ class TextEncoder {
   std::string_view LineEnd() const { return format_ == TextFormat::kCsv ? "\r\n" : "\n"; }
 
  private:
+  // Copies the n bytes at p to `out`, rewriting those the format rewrites;
+  // returns the end.
+  char* Copy(char* out, const unsigned char* p, std::size_t n, bool& quoted) const;
+  char* CopyAvx2(char* out, const unsigned char* p, std::size_t n, bool& quoted) const;
   // Writes `byte`, one the format rewrites, at `out`; returns the end.
   // `quoted` is set when a CSV field must be quoted.
   char* Rewrite(char* out, unsigned char byte, bool& quoted) const;
