@@ -5,6 +5,12 @@ processes with their output thrown away, in rotation (A B C A B C ...), and
 prints the medians, the medians of the per-round ratios and peak memory.
 
     /usr/bin/python3 bench/dump/run_dump_bench.py --bin build/bin [--records 1000000] [--rounds 5]
+    /usr/bin/python3 bench/dump/run_dump_bench.py --bin build/bin --floor [--rounds 5]
+
+With --floor, each of `dump --format csv`, `tsv` and `json` is timed instead
+against the floor of a tool whose output is about as large as its input:
+`cat FILE` through the same pipe to the same reader, which drops what it
+reads (the shared floor_ratio.py; median of the per-pair ratios).
 
 Needs `apt-get install dbview gdal-bin` (only for this benchmark). The data
 file is made by the shared generator when it is missing. See bench/README.md.
@@ -49,12 +55,14 @@ def main():
     p.add_argument("--records", type=int, default=1000000)
     p.add_argument("--rounds", type=int, default=5)
     p.add_argument("--data", default="/var/tmp/dbf-bench")
+    p.add_argument("--floor", action="store_true",
+                   help="time each format against `cat FILE` through the same pipe instead")
     args = p.parse_args()
 
     tool = os.path.join(args.bin, "quorvel-dbf")
     if not os.access(tool, os.X_OK):
         sys.exit(f"missing {tool}: build quorvel-dbf first")
-    for peer in ("dbview", "ogr2ogr"):
+    for peer in () if args.floor else ("dbview", "ogr2ogr"):
         if not shutil.which(peer):
             sys.exit(f"missing {peer}: apt-get install dbview gdal-bin")
     os.makedirs(args.data, exist_ok=True)
@@ -74,6 +82,15 @@ def main():
     print(f"file {data}: {os.path.getsize(data):,} bytes; "
           f"load average {os.getloadavg()[0]:.2f}")
     subprocess.run(["cat", data], stdout=subprocess.DEVNULL, check=True)  # warm the page cache
+    if args.floor:
+        ratio = os.path.join(load_bench.SHARED_BENCH, "floor_ratio.py")
+        for fmt in ("csv", "tsv", "json"):
+            line = subprocess.run(["/usr/bin/python3", ratio, data, str(args.rounds), "--floor", "cat",
+                                   "--", tool, "dump", "--format", fmt, data],
+                                  stdout=subprocess.PIPE, text=True, check=True).stdout
+            print(f"dump --format {fmt}: {line.split(': ', 1)[-1].strip()}", flush=True)
+        print(f"load average at the end {os.getloadavg()[0]:.2f}")
+        return
     for argv in commands.values():
         run_quiet(argv)  # one warm-up run each
 

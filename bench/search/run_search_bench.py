@@ -9,9 +9,14 @@ run in alternation (A B A B ...) so that ratios hold up on a busy machine:
   tool    `quorvel-dbf search --all --count FILE WORD`, whole process, against
           `scan FILE WORD 1 simd mmap`; wall time and peak RSS;
   dialog  the search dialog filling and painting its list: every record (the
-          text " ", which every title holds) and the hit word; offscreen.
+          text " ", which every title holds) and the hit word; offscreen;
+  floor   `quorvel-dbf search FILE WORD --all --count` and `--all --list TITLE`
+          against the floor of a tool that reads the cached file once,
+          `dd if=FILE of=/dev/null bs=4M`, through the shared floor_ratio.py
+          (whole processes, output read through a pipe, median of the
+          per-pair ratios). Needs only quorvel-dbf.
 
-    /usr/bin/python3 bench/search/run_search_bench.py [--bin build/bin] [--bench-bin build/bench-bin] [--pairs 5]
+    /usr/bin/python3 bench/search/run_search_bench.py [--bin build/bin] [--bench-bin build/bench-bin] [--pairs 5] [--only walk|tool|dialog|floor]
 
 The data file is made by the shared generator when it is missing (about 35 s
 for a million records). See bench/README.md.
@@ -100,6 +105,16 @@ def tool(args, data):
         print("  " + summary(f"{w} tool / scan mmap", ratios))
 
 
+def floor(args, data):
+    cli, ratio = os.path.join(args.bin, "quorvel-dbf"), os.path.join(SHARED_BENCH, "floor_ratio.py")
+    cases = [(f"{w} --all --count", [cli, "search", data, w, "--all", "--count"]) for w in WORDS]
+    cases.append((f"{WORDS[0]} --all --list TITLE",
+                  [cli, "search", data, WORDS[0], "--all", "--list", "TITLE"]))
+    for label, argv in cases:
+        line = run(["/usr/bin/python3", ratio, data, str(args.pairs), "--floor", "dd", "--"] + argv)
+        print(f"  {label}: {line.split(': ', 1)[-1].strip()}", flush=True)
+
+
 def dialog(args, data):
     bench = os.path.join(args.bench_bin, "bench_search_dialog")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
@@ -118,10 +133,11 @@ def main():
     p.add_argument("--records", type=int, default=1000000)
     p.add_argument("--pairs", type=int, default=5)
     p.add_argument("--data", default="/var/tmp/dbf-bench")
-    p.add_argument("--only", choices=("walk", "tool", "dialog"))
+    p.add_argument("--only", choices=("walk", "tool", "dialog", "floor"))
     args = p.parse_args()
 
-    programs = [(args.bench_bin, p) for p in ("bench_search", "bench_search_dialog", "scan")]
+    programs = [] if args.only == "floor" else [
+        (args.bench_bin, p) for p in ("bench_search", "bench_search_dialog", "scan")]
     for folder, prog in programs + [(args.bin, "quorvel-dbf")]:
         if not os.access(os.path.join(folder, prog), os.X_OK):
             sys.exit(f"missing {prog} in {folder}: build the bench targets first")
@@ -135,7 +151,7 @@ def main():
     print(f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC; {machine()}")
     print(f"file {data}: {os.path.getsize(data):,} bytes; load average {os.getloadavg()[0]:.2f}")
     subprocess.run(["cat", data], stdout=subprocess.DEVNULL, check=True)  # warm the page cache
-    for name, part in (("walk", walk), ("tool", tool), ("dialog", dialog)):
+    for name, part in (("walk", walk), ("tool", tool), ("dialog", dialog), ("floor", floor)):
         if args.only in (None, name):
             print(f"{name}:", flush=True)
             part(args, data)
