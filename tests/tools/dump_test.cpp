@@ -148,6 +148,28 @@ TEST_F(DumpTest, SpecialCharactersAnywhereInALongText) {
   EXPECT_EQ(run.out, expected);
 }
 
+// Texts of every length around the encoder's vector sizes, plain and ending
+// in a byte JSON rewrites, so that the text's end falls at every place in a
+// vector, with blanks after it that must not be copied.
+TEST_F(DumpTest, TextsOfEveryLengthEndWhereTheyEnd) {
+  DbfFixture fixture;
+  fixture.fields = {{"T", 'C', 80, 0}};
+  std::string expected;
+  for (std::size_t length = 1; length <= 70; ++length) {
+    const char last = length % 3 == 0 ? '"' : length % 3 == 1 ? '\xe9' : '\\';
+    fixture.records.push_back(" " + Left(std::string(length - 1, 'y') + last, 80));
+    const std::string escaped = length % 3 == 0 ? "\\\"" : length % 3 == 1 ? "\xc3\xa9" : "\\\\";
+    expected += "{\"T\":\"" + std::string(length - 1, 'y') + escaped + "\"}\n";
+    fixture.records.push_back(" " + Left(std::string(length, 'y'), 80));
+    expected += "{\"T\":\"" + std::string(length, 'y') + "\"}\n";
+  }
+  const std::string file = Write(fixture);
+  const DumpRun run = Dump({"--format", "json", file});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(Tool("dump", {"--format", "json", file}).out, expected);  // the wider reading
+}
+
 TEST_F(DumpTest, AFieldThatCannotBeReadIsReportedAndLeftEmpty) {
   DbfFixture fixture;
   fixture.fields = {{"NAME", 'C', 3, 0}, {"WHEN", 'D', 8, 0}};
