@@ -48,6 +48,20 @@ bool ReadExactly(const ReadableFile& file, std::uint64_t offset, std::string& ou
   return true;
 }
 
+// The fixed header at the start of a memo block, refused when the file ends
+// inside it.
+bool ReadBlockHeader(const ReadableFile& file, std::uint64_t start, std::uint8_t* head,
+                     std::size_t size, std::string& problem) {
+  if (start + size > file.Size()) {
+    problem = "memo block header at byte " + std::to_string(start) + " is cut short";
+    return false;
+  }
+  std::string bytes;
+  if (!ReadExactly(file, start, bytes, size, problem)) return false;
+  std::memcpy(head, bytes.data(), size);
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> FindMemoFile(const std::string& tablePath) {
@@ -116,13 +130,7 @@ std::optional<Memo> MemoFile::Read(std::uint64_t block, std::string& problem) co
 
 std::optional<Memo> MemoFile::ReadFoxPro(std::uint64_t start, std::string& problem) const {
   std::uint8_t head[kFoxProMemoBlockHeaderSize];
-  if (start + sizeof head > file_.Size()) {
-    problem = "memo block header at byte " + std::to_string(start) + " is cut short";
-    return std::nullopt;
-  }
-  std::string bytes;
-  if (!ReadExactly(file_, start, bytes, sizeof head, problem)) return std::nullopt;
-  std::memcpy(head, bytes.data(), sizeof head);
+  if (!ReadBlockHeader(file_, start, head, sizeof head, problem)) return std::nullopt;
   const std::uint32_t type = DecodeBig32(head);
   const std::uint64_t length = DecodeBig32(head + 4);
   if (start + sizeof head + length > file_.Size()) {
@@ -141,13 +149,7 @@ std::optional<Memo> MemoFile::ReadFoxPro(std::uint64_t start, std::string& probl
 
 std::optional<Memo> MemoFile::ReadDbase4(std::uint64_t start, std::string& problem) const {
   std::uint8_t head[kDbase4MemoBlockHeaderSize];
-  if (start + sizeof head > file_.Size()) {
-    problem = "memo block header at byte " + std::to_string(start) + " is cut short";
-    return std::nullopt;
-  }
-  std::string bytes;
-  if (!ReadExactly(file_, start, bytes, sizeof head, problem)) return std::nullopt;
-  std::memcpy(head, bytes.data(), sizeof head);
+  if (!ReadBlockHeader(file_, start, head, sizeof head, problem)) return std::nullopt;
   const std::uint64_t length = DecodeFixed32(head + 4);
   if (length < sizeof head || start + length > file_.Size()) {
     problem = "memo length " + std::to_string(length) + " at byte " + std::to_string(start) +
