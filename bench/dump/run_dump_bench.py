@@ -5,12 +5,19 @@ processes with their output thrown away, in rotation (A B C A B C ...), and
 prints the medians, the medians of the per-round ratios and peak memory.
 
     /usr/bin/python3 bench/dump/run_dump_bench.py --bin build/bin [--records 1000000] [--rounds 5]
-    /usr/bin/python3 bench/dump/run_dump_bench.py --bin build/bin --floor [--rounds 5]
+    /usr/bin/python3 bench/dump/run_dump_bench.py --bin build/bin --floor [--pin] [--rounds 5]
 
 With --floor, each of `dump --format csv`, `tsv` and `json` is timed instead
 against the floor of a tool whose output is about as large as its input:
 `cat FILE` through the same pipe to the same reader, which drops what it
 reads (the shared floor_ratio.py; median of the per-pair ratios).
+
+With --pin as well, each format is timed twice, each time paired with its own
+floor: once free to use both cores, once with everything on one core (the
+tool or `cat`, and the reader). On two idle cores the floor swings with how
+the scheduler hands the pipe between the cores (every hand-off costs much on
+a VM), so the two-core ratio moves with it; on one core the floor is steady
+and the ratio says how the tool's own CPU time compares with the copy.
 
 Needs `apt-get install dbview gdal-bin` (only for this benchmark). The data
 file is made by the shared generator when it is missing. See bench/README.md.
@@ -57,6 +64,11 @@ def main():
     p.add_argument("--data", default="/var/tmp/dbf-bench")
     p.add_argument("--floor", action="store_true",
                    help="time each format against `cat FILE` through the same pipe instead")
+    p.add_argument("--pin", action="store_true",
+                   help="with --floor: also time each format and its floor with everything on one core")
+    p.add_argument("--cpu", type=int, default=0, help="the core --pin uses (default 0)")
+    p.add_argument("--formats", default="csv,tsv,json",
+                   help="with --floor: the formats to time, comma-separated (default csv,tsv,json)")
     args = p.parse_args()
 
     tool = os.path.join(args.bin, "quorvel-dbf")
@@ -66,7 +78,8 @@ def main():
         if not shutil.which(peer):
             sys.exit(f"missing {peer}: apt-get install dbview gdal-bin")
     os.makedirs(args.data, exist_ok=True)
-    data = os.path.join(args.data, load_bench.NAMES.get(args.records, f"r{args.records}") + ".dbf")
+    names = {**load_bench.NAMES, 2290000: "r2290k"}
+    data = os.path.join(args.data, names.get(args.records, f"r{args.records}") + ".dbf")
     if not os.path.exists(data):
         print(f"generating {data} ...", flush=True)
         subprocess.run(["/usr/bin/python3", os.path.join(load_bench.SHARED_BENCH, "gen_dbf.py"),
@@ -84,11 +97,18 @@ def main():
     subprocess.run(["cat", data], stdout=subprocess.DEVNULL, check=True)  # warm the page cache
     if args.floor:
         ratio = os.path.join(load_bench.SHARED_BENCH, "floor_ratio.py")
-        for fmt in ("csv", "tsv", "json"):
-            line = subprocess.run(["/usr/bin/python3", ratio, data, str(args.rounds), "--floor", "cat",
-                                   "--", tool, "dump", "--format", fmt, data],
-                                  stdout=subprocess.PIPE, text=True, check=True).stdout
-            print(f"dump --format {fmt}: {line.split(': ', 1)[-1].strip()}", flush=True)
+        cores = [("two cores", None)] + ([(f"one core ({args.cpu})", {args.cpu})] if args.pin else [])
+        for fmt in args.formats.split(","):
+            for where, cpus in cores:
+                # The affinity is set in the runner before it starts anything, so the
+                # tool, cat and the reader all inherit it.
+                line = subprocess.run(
+                    ["/usr/bin/python3", ratio, data, str(args.rounds), "--floor", "cat",
+                     "--", tool, "dump", "--format", fmt, data],
+                    stdout=subprocess.PIPE, text=True, check=True,
+                    preexec_fn=(lambda c=cpus: os.sched_setaffinity(0, c)) if cpus else None).stdout
+                print(f"dump --format {fmt}, {where}: {line.split(': ', 1)[-1].strip()}",
+                      flush=True)
         print(f"load average at the end {os.getloadavg()[0]:.2f}")
         return
     for argv in commands.values():
