@@ -212,6 +212,11 @@ std::string_view FieldText(const TDBFField& field, std::string_view recordArea,
   return reader(FieldBytes(field, recordArea), dateFormat, scratch);
 }
 
+bool HasPlainText(const TDBFField& field) {
+  const auto type = static_cast<std::size_t>(field.FieldType);
+  return (type < kReaders.size() ? kReaders[type] : ReadText) == ReadText;
+}
+
 bool IsNumberText(std::string_view text) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;

@@ -36,6 +36,12 @@ bool ReadFieldValue(const TDBFField& field, std::string_view recordArea,
 std::string_view FieldText(const TDBFField& field, std::string_view recordArea,
                            const TDateFormat& dateFormat, std::string& scratch);
 
+// Whether the field's text is its bytes up to the first NUL, without the
+// trailing bytes of code 32 or less, as for text and logical fields: a
+// reader that goes over the record's bytes itself may then take the text
+// from them in the same pass (the tool's dump does).
+bool HasPlainText(const TDBFField& field);
+
 // Whether `text` (already trimmed) is a number as a numeric field takes it:
 // [+|-] digits [. digits] [(E|e) [+|-] digit...], at least one character
 // after the sign; the point is always ".".

@@ -3,6 +3,7 @@
 // browser shows them, or typed values, in UTF-8.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -23,6 +24,7 @@
 #include "dbf/record_stream.h"
 #include "open_table.h"
 #include "output_buffer.h"
+#include "short_texts.h"
 #include "subcommands.h"
 #include "text_encoder.h"
 #include "wide_records.h"
@@ -123,6 +125,7 @@ class TableRecords {
     return scratch;
   }
   std::string_view Record() const { return {}; }
+  const dbf::TDBFField* PlainField(int /*field*/) const { return nullptr; }
 
  private:
   dbf::TMDBFTable& table_;
@@ -155,6 +158,9 @@ class StreamedRecords {
                           scratch);
   }
   std::string_view Record() const { return record_; }
+  const dbf::TDBFField* PlainField(int field) const {
+    return &stream_.Fields()[static_cast<std::size_t>(field)];
+  }
 
  private:
   dbf::RecordStream& stream_;
@@ -285,8 +291,9 @@ class RecordBlock {
 // Writes one field's text. The encoder loads whole vectors past the text's
 // end: a text that is a piece of the streamed record has that room after
 // it; any other is copied into `padded` first.
-void WriteField(RecordBlock& block, const TextEncoder& encoder, std::string_view text,
-                std::string_view record, std::string& padded) {
+// Returns what it wrote.
+std::string_view WriteField(RecordBlock& block, const TextEncoder& encoder, std::string_view text,
+                            std::string_view record, std::string& padded) {
   static_assert(dbf::RecordStream::kReadablePast >= TextEncoder::kReadablePast);
   const auto inside = [](std::string_view piece, std::string_view whole) {
     const auto begin = reinterpret_cast<std::uintptr_t>(whole.data());
@@ -298,8 +305,54 @@ void WriteField(RecordBlock& block, const TextEncoder& encoder, std::string_view
     padded.append(TextEncoder::kReadablePast, '\0');
     text = std::string_view(padded.data(), text.size());
   }
-  block.End(encoder.Write(block.Room(TextEncoder::MaxWritten(text.size())), text));
+  char* const start = block.Room(TextEncoder::MaxWritten(text.size()));
+  const char* const end = encoder.Write(start, text);
+  block.End(end);
+  return std::string_view(start, static_cast<std::size_t>(end - start));
 }
+
+// A short piece of output that comes before a field or ends a line,
+// written as one copy of a fixed size (the bytes past its end are
+// overwritten by what follows).
+class Piece {
+ public:
+  explicit Piece(std::string_view text) : text_(text) {
+    text.copy(fixed_.data(), std::min(text.size(), kFixed));
+  }
+  std::size_t Size() const { return text_.size(); }
+  // The room writing it takes.
+  std::size_t Room() const { return std::max(text_.size(), kFixed); }
+  char* WriteAt(char* out) const {
+    if (text_.size() <= kFixed) {
+      std::memcpy(out, fixed_.data(), kFixed);
+    } else {
+      std::memcpy(out, text_.data(), text_.size());
+    }
+    return out + text_.size();
+  }
+
+ private:
+  static constexpr std::size_t kFixed = 32;
+  std::array<char, kFixed> fixed_{};
+  std::string text_;
+};
+
+// How the dump writes one field of every record, worked out once.
+struct FieldStep {
+  enum Kind {
+    kPlain,  // its text is its plain bytes: encoded straight from the record
+    kShort,  // a short field of dbf::FieldText's: its output kept by its bytes
+    kOther,  // through the records' View (or Typed)
+  };
+  Kind kind = kOther;
+  std::size_t offset = 0, length = 0;      // the field's bytes in the record
+  std::unique_ptr<ShortTexts> shortTexts;  // kShort
+
+  // The field's bytes in `record` (fewer, or none, past a shorter record's end).
+  std::string_view Bytes(std::string_view record) const {
+    return offset >= record.size() ? std::string_view() : record.substr(offset, length);
+  }
+};
 
 // Prints every record of `records`, their typed values when `typed` (JSON
 // only, wide records only); returns the exit status.
@@ -320,19 +373,37 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
     out += encoder.LineEnd();
   }
   // What comes before each field, made once: "{" or "," and the JSON key
-  // ("NAME":), or the separator.
-  std::vector<std::string> before;
+  // ("NAME":), or the separator. And how each field is written.
+  std::vector<Piece> before;
+  std::vector<FieldStep> steps(static_cast<std::size_t>(fieldCount));
+  const Piece lineEnd(json ? std::string_view("}\n") : encoder.LineEnd());
+  // The room the pieces and the fields that need no View take in a record.
+  std::size_t recordRoom = lineEnd.Room();
   for (int i = 0; i < fieldCount; ++i) {
-    before.emplace_back();
+    std::string text;
     if (json) {
-      before.back() = i == 0 ? "{" : ",";
-      encoder.Append(before.back(), columns[static_cast<std::size_t>(i)]);
-      before.back() += ':';
+      text = i == 0 ? "{" : ",";
+      encoder.Append(text, columns[static_cast<std::size_t>(i)]);
+      text += ':';
     } else if (i > 0) {
-      before.back() = encoder.Separator();
+      text = encoder.Separator();
+    }
+    before.emplace_back(text);
+    recordRoom += before.back().Room();
+    const dbf::TDBFField* field = records.PlainField(i);
+    if (field == nullptr || typed) continue;
+    FieldStep& step = steps[static_cast<std::size_t>(i)];
+    step.offset = field->Offset;
+    step.length = field->Length;
+    if (dbf::HasPlainText(*field)) {
+      step.kind = FieldStep::kPlain;
+      recordRoom += TextEncoder::MaxWritten(step.length);
+    } else if (step.length <= ShortTexts::kMaxBytes) {
+      step.kind = FieldStep::kShort;
+      step.shortTexts = std::make_unique<ShortTexts>();
+      recordRoom += ShortTexts::kMaxOutput;
     }
   }
-  const std::string_view lineEnd = json ? std::string_view("}\n") : encoder.LineEnd();
 
   int status = kExitOk;
   Progress progress(records.Total());
@@ -344,9 +415,26 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
     ++record;
     if constexpr (std::is_same_v<Records, WideRecords>) record = records.RecordNumber();
     if (json && fieldCount == 0) block.Put("{");
+    const std::string_view bytes = records.Record();
+    char* out = block.Room(recordRoom);
     for (int i = 0; i < fieldCount; ++i) {
-      block.Put(before[static_cast<std::size_t>(i)]);
+      FieldStep& step = steps[static_cast<std::size_t>(i)];
+      out = before[static_cast<std::size_t>(i)].WriteAt(out);
+      std::uint64_t key = 0;
+      if (step.kind == FieldStep::kPlain) {
+        out = encoder.WritePlain(out, step.Bytes(bytes));
+        continue;
+      }
+      if (step.kind == FieldStep::kShort) {
+        key = ShortTexts::Key(step.Bytes(bytes));
+        if (char* end = step.shortTexts->Write(key, out)) {
+          out = end;
+          continue;
+        }
+      }
+      block.End(out);
       std::string_view text;
+      bool failed = false;
       try {
         if constexpr (std::is_same_v<Records, WideRecords>) {
           if (typed) {
@@ -354,6 +442,7 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
             scratch.clear();
             AppendJson(encoder, value, scratch);
             block.Put(scratch);
+            out = block.Room(recordRoom);
             continue;
           }
         }
@@ -368,12 +457,16 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
         status = kExitError;
         if (typed) {
           block.Put("null");
+          out = block.Room(recordRoom);
           continue;
         }
+        failed = true;
       }
-      WriteField(block, encoder, text, records.Record(), padded);
+      const std::string_view written = WriteField(block, encoder, text, bytes, padded);
+      if (step.kind == FieldStep::kShort && !failed) step.shortTexts->Keep(key, written);
+      out = block.Room(recordRoom);
     }
-    block.Put(lineEnd);
+    block.End(lineEnd.WriteAt(out));
     if (!block.FlushWhenFull()) break;
     progress.Update(record);
   }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dbf/cp1252.h"
+#include "dbf/field_values.h"
 
 namespace quorvel_dbf {
 namespace {
@@ -57,7 +58,14 @@ char* WriteJsonControl(char* out, unsigned char byte) {
 
 }  // namespace
 
-TextEncoder::TextEncoder(TextFormat format, TextSource source) : format_(format), source_(source) {
+TextEncoder::TextEncoder(TextFormat format, TextSource source)
+    : format_(format),
+      source_(source),
+#if defined(__x86_64__)
+      avx2_(__builtin_cpu_supports("avx2")) {
+#else
+      avx2_(false) {
+#endif
   const std::string_view chars = RewrittenChars(format);
   for (int b = 0x80; b < 256; ++b) rewritten_[b] = true;
   if (format == TextFormat::kJson) {
@@ -104,14 +112,19 @@ char* TextEncoder::Rewrite(char* out, unsigned char byte, bool& quoted) const {
 // Nearly every byte of a dump is plain ASCII copied as it is: a whole vector
 // is stored at a time and the output moves on past the bytes that needed
 // nothing (the rest is overwritten). 32 bytes at a time where the processor
-// has AVX2, 16 where it has SSE2, one at a time elsewhere.
+// has AVX2, 16 where it has SSE2, one at a time elsewhere. A Windows-1252
+// letter, the most common stop, is written here, not in Rewrite.
 #if defined(__x86_64__)
+template <bool kEndsAtNul>
 __attribute__((target("avx2"))) char* TextEncoder::CopyAvx2(char* out, const unsigned char* p,
-                                                            std::size_t n, bool& quoted) const {
+                                                            std::size_t n, bool& quoted,
+                                                            std::size_t& nulAt) const {
   const __m256i c0 = _mm256_set1_epi8(chars_[0]), c1 = _mm256_set1_epi8(chars_[1]),
                 c2 = _mm256_set1_epi8(chars_[2]), c3 = _mm256_set1_epi8(chars_[3]);
   const __m256i space = _mm256_set1_epi8(0x20);
   const bool json = format_ == TextFormat::kJson;
+  const bool windows1252 = source_ == TextSource::kWindows1252;
+  nulAt = n;
   for (std::size_t i = 0; i < n;) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
@@ -119,7 +132,12 @@ __attribute__((target("avx2"))) char* TextEncoder::CopyAvx2(char* out, const uns
         _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, c0), _mm256_cmpeq_epi8(v, c1)),
                         _mm256_or_si256(_mm256_cmpeq_epi8(v, c2), _mm256_cmpeq_epi8(v, c3)));
     // A signed compare: bytes above 0x7F count as negative, rewritten anyway.
-    if (json) hits = _mm256_or_si256(hits, _mm256_cmpgt_epi8(space, v));
+    // JSON's controls take in the NUL; the other formats look for it apart.
+    if (json) {
+      hits = _mm256_or_si256(hits, _mm256_cmpgt_epi8(space, v));
+    } else if (kEndsAtNul) {
+      hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+    }
     auto stop = static_cast<unsigned>(_mm256_movemask_epi8(hits) | _mm256_movemask_epi8(v));
     const std::size_t left = n - i;
     if (left < 32) stop |= 1u << left;  // the text's end
@@ -132,17 +150,66 @@ __attribute__((target("avx2"))) char* TextEncoder::CopyAvx2(char* out, const uns
     i += copied;
     out += copied;
     if (i == n) break;
-    out = Rewrite(out, p[i++], quoted);
+    const unsigned char byte = p[i++];
+    if (byte >= 0x80 && windows1252) {
+      std::memcpy(out, kUtf8.bytes[byte].data(), 4);
+      out += kUtf8.length[byte];
+    } else if (kEndsAtNul && byte == 0) {
+      nulAt = i - 1;
+      break;
+    } else {
+      out = Rewrite(out, byte, quoted);
+    }
   }
   return out;
 }
+
+// Which of the 32 bytes at p are of code 32 or less: a byte is exactly when
+// its unsigned maximum with 32 is 32.
+__attribute__((target("avx2"))) inline unsigned ControlsAvx2(const unsigned char* p) {
+  const __m256i space = _mm256_set1_epi8(' ');
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  return static_cast<unsigned>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(v, space), space)));
+}
+
+// The n bytes at p without their trailing bytes of code 32 or less, from
+// the back 32 at a time; a rest shorter than a vector is loaded from its
+// start (the bytes after it are readable).
+__attribute__((target("avx2"))) inline std::size_t TrimmedLengthAvx2(const unsigned char* p,
+                                                                     std::size_t n) {
+  while (n >= 32) {
+    const unsigned visible = ~ControlsAvx2(p + n - 32);
+    if (visible != 0) return n - static_cast<std::size_t>(__builtin_clz(visible));
+    n -= 32;
+  }
+  if (n == 0) return 0;
+  const unsigned visible = ~ControlsAvx2(p) & ((1u << n) - 1);
+  return visible == 0 ? 0 : 32 - static_cast<std::size_t>(__builtin_clz(visible));
+}
+
+__attribute__((target("avx2"))) char* TextEncoder::WritePlainAvx2(char* out, const unsigned char* p,
+                                                                  std::size_t n) const {
+  char* const start = format_ == TextFormat::kJson ? out + 1 : out;
+  *out = '"';
+  for (;;) {
+    n = TrimmedLengthAvx2(p, n);
+    bool quoted = false;
+    std::size_t nulAt;
+    char* const end = CopyAvx2<true>(start, p, n, quoted, nulAt);
+    if (nulAt == n) return Enclose(start, end, quoted);
+    n = nulAt;  // the text ends sooner, at a NUL: again, up to it
+  }
+}
 #endif
 
-char* TextEncoder::Copy(char* out, const unsigned char* p, std::size_t n, bool& quoted) const {
+template <bool kEndsAtNul>
+char* TextEncoder::Copy(char* out, const unsigned char* p, std::size_t n, bool& quoted,
+                        std::size_t& nulAt) const {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return CopyAvx2(out, p, n, quoted);
+  if (avx2_) return CopyAvx2<kEndsAtNul>(out, p, n, quoted, nulAt);
 #endif
+  nulAt = n;
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i c0 = _mm_set1_epi8(chars_[0]), c1 = _mm_set1_epi8(chars_[1]),
@@ -154,7 +221,11 @@ char* TextEncoder::Copy(char* out, const unsigned char* p, std::size_t n, bool& 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
     __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c0), _mm_cmpeq_epi8(v, c1)),
                                 _mm_or_si128(_mm_cmpeq_epi8(v, c2), _mm_cmpeq_epi8(v, c3)));
-    if (json) hits = _mm_or_si128(hits, _mm_cmplt_epi8(v, space));
+    if (json) {
+      hits = _mm_or_si128(hits, _mm_cmplt_epi8(v, space));
+    } else if (kEndsAtNul) {
+      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    }
     auto stop = static_cast<unsigned>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(v));
     const std::size_t left = n - i;
     if (left < 16) stop |= 1u << left;
@@ -167,10 +238,18 @@ char* TextEncoder::Copy(char* out, const unsigned char* p, std::size_t n, bool& 
     i += copied;
     out += copied;
     if (i == n) break;
+    if (kEndsAtNul && p[i] == 0) {
+      nulAt = i;
+      break;
+    }
     out = Rewrite(out, p[i++], quoted);
   }
 #else
   for (; i < n; ++i) {
+    if (kEndsAtNul && p[i] == 0) {
+      nulAt = i;
+      break;
+    }
     if (rewritten_[p[i]]) {
       out = Rewrite(out, p[i], quoted);
     } else {
@@ -181,20 +260,42 @@ char* TextEncoder::Copy(char* out, const unsigned char* p, std::size_t n, bool& 
   return out;
 }
 
-char* TextEncoder::Write(char* out, std::string_view text) const {
-  const bool json = format_ == TextFormat::kJson;
-  if (json) *out++ = '"';
-  char* const start = out;
-  bool quoted = false;
-  out = Copy(out, reinterpret_cast<const unsigned char*>(text.data()), text.size(), quoted);
+char* TextEncoder::Enclose(char* start, char* end, bool quoted) const {
   if (quoted) {
-    std::memmove(start + 1, start, static_cast<std::size_t>(out - start));
+    std::memmove(start + 1, start, static_cast<std::size_t>(end - start));
     *start = '"';
-    ++out;
-    *out++ = '"';
+    ++end;
+    *end++ = '"';
   }
-  if (json) *out++ = '"';
-  return out;
+  if (format_ == TextFormat::kJson) *end++ = '"';
+  return end;
+}
+
+char* TextEncoder::Write(char* out, std::string_view text) const {
+  char* const start = format_ == TextFormat::kJson ? out + 1 : out;
+  *out = '"';
+  bool quoted = false;
+  std::size_t nulAt;
+  char* const end = Copy<false>(start, reinterpret_cast<const unsigned char*>(text.data()),
+                                text.size(), quoted, nulAt);
+  return Enclose(start, end, quoted);
+}
+
+char* TextEncoder::WritePlain(char* out, std::string_view bytes) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+#if defined(__x86_64__)
+  if (avx2_) return WritePlainAvx2(out, p, bytes.size());
+#endif
+  char* const start = format_ == TextFormat::kJson ? out + 1 : out;
+  *out = '"';
+  for (;;) {
+    bytes = dbf::TrimRightControls(bytes);
+    bool quoted = false;
+    std::size_t nulAt;
+    char* const end = Copy<true>(start, p, bytes.size(), quoted, nulAt);
+    if (nulAt == bytes.size()) return Enclose(start, end, quoted);
+    bytes = bytes.substr(0, nulAt);
+  }
 }
 
 void TextEncoder::Append(std::string& out, std::string_view text) const {

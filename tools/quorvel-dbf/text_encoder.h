@@ -34,6 +34,15 @@ class TextEncoder {
   // loaded, never used), so that whole vectors are copied at a time.
   char* Write(char* out, std::string_view text) const;
   static constexpr std::size_t kReadablePast = 32;
+
+  // Writes, as Write does, the text of a field whose text is its plain
+  // bytes (dbf::HasPlainText): `bytes` up to their first NUL, without the
+  // trailing bytes of code 32 or less. The blanks at the end are skipped
+  // from the back, and the NUL is looked for by the same vector compares
+  // that find what the format rewrites, so each byte is looked at once. The
+  // same room as Write needs: MaxWritten(bytes.size()) at `out`,
+  // kReadablePast readable after `bytes`.
+  char* WritePlain(char* out, std::string_view bytes) const;
   static constexpr std::size_t MaxWritten(std::size_t size) {
     // JSON's \u00XX is the longest a byte becomes; a vector's store may
     // run 32 bytes past the end, and quotes come around.
@@ -46,15 +55,25 @@ class TextEncoder {
 
  private:
   // Copies the n bytes at p to `out`, rewriting those the format rewrites;
-  // returns the end.
-  char* Copy(char* out, const unsigned char* p, std::size_t n, bool& quoted) const;
-  char* CopyAvx2(char* out, const unsigned char* p, std::size_t n, bool& quoted) const;
+  // returns the end. With kEndsAtNul the copy stops at the first NUL and
+  // `nulAt` says where it stopped (n when there was none).
+  template <bool kEndsAtNul>
+  char* Copy(char* out, const unsigned char* p, std::size_t n, bool& quoted,
+             std::size_t& nulAt) const;
+  template <bool kEndsAtNul>
+  char* CopyAvx2(char* out, const unsigned char* p, std::size_t n, bool& quoted,
+                 std::size_t& nulAt) const;
+  char* WritePlainAvx2(char* out, const unsigned char* p, std::size_t n) const;
   // Writes `byte`, one the format rewrites, at `out`; returns the end.
   // `quoted` is set when a CSV field must be quoted.
   char* Rewrite(char* out, unsigned char byte, bool& quoted) const;
+  // Puts the quotes around the text written from `start` to `end` that the
+  // format asks for; returns the new end.
+  char* Enclose(char* start, char* end, bool quoted) const;
 
   TextFormat format_;
   TextSource source_;
+  bool avx2_;
   std::array<char, 4> chars_{};        // the format's special ASCII characters
   std::array<bool, 256> rewritten_{};  // those, JSON's controls, every byte above 0x7F
 };

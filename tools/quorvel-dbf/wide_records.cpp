@@ -220,6 +220,12 @@ std::string_view WideRecords::View(int field, std::string& scratch) {
   return scratch;
 }
 
+const dbf::TDBFField* WideRecords::PlainField(int field) const {
+  const auto& browser = browserFields_[static_cast<std::size_t>(field)];
+  const bool nullable = table_.Fields()[static_cast<std::size_t>(field)].nullBit >= 0;
+  return browser && windows1252_ && !nullable ? &*browser : nullptr;
+}
+
 void WideRecords::Typed(int field, JsonValue& out) {
   const auto value = Value(field);
   out.text.clear();

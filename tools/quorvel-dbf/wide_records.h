@@ -78,6 +78,10 @@ class WideRecords {
   // The same text as a view of the record's bytes where it is a piece of
   // them, of `scratch` (which it overwrites) or of a constant otherwise.
   std::string_view View(int field, std::string& scratch);
+  // The field's browser description when its text is always that of
+  // dbf::FieldText over the record's bytes (Windows-1252, a type the
+  // browser reads, no null flag); nullptr otherwise.
+  const dbf::TDBFField* PlainField(int field) const;
   // The field's typed value. Raises dbf::EConvertError as Text does.
   void Typed(int field, JsonValue& value);
 

@@ -1,0 +1,64 @@
+// The written output of a short field (a date, a number, a logical), kept by
+// the field's bytes. A dump writes the same few thousand dates and numbers
+// over and over, and such a field's text depends on nothing but its bytes
+// (and the date format, fixed for a dump): each is then made and encoded
+// once, and copied from here after that.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace quorvel_dbf {
+
+class ShortTexts {
+ public:
+  // Fields of at most this many bytes are kept.
+  static constexpr std::size_t kMaxBytes = 8;
+  // Outputs of at most this many bytes are kept; Write stores this many.
+  static constexpr std::size_t kMaxOutput = 23;
+
+  // The key of the field's `bytes` (at most kMaxBytes of them).
+  static std::uint64_t Key(std::string_view bytes) {
+    std::uint64_t key = 0;
+    std::memcpy(&key, bytes.data(), bytes.size());
+    return key;
+  }
+
+  // Writes the output kept for `key` at `out` (kMaxOutput bytes of room)
+  // and returns its end; nullptr when none is kept.
+  char* Write(std::uint64_t key, char* out) const {
+    const Entry& entry = entries_[Slot(key)];
+    if (entry.size > kMaxOutput || entry.key != key) return nullptr;
+    std::memcpy(out, entry.output, kMaxOutput);
+    return out + entry.size;
+  }
+
+  // Keeps `output` for `key`, when it is short enough, in place of
+  // whatever had the same slot.
+  void Keep(std::uint64_t key, std::string_view output) {
+    if (output.size() > kMaxOutput) return;
+    Entry& entry = entries_[Slot(key)];
+    entry.key = key;
+    entry.size = static_cast<std::uint8_t>(output.size());
+    std::memcpy(entry.output, output.data(), output.size());
+  }
+
+ private:
+  // 8,192 entries of 32 bytes: the dates of a few decades fit.
+  static constexpr int kSlotBits = 13;
+  struct Entry {
+    std::uint64_t key = 0;
+    std::uint8_t size = 0xFF;  // empty
+    char output[kMaxOutput];
+  };
+  static std::size_t Slot(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+  }
+
+  std::unique_ptr<Entry[]> entries_ = std::make_unique<Entry[]>(std::size_t{1} << kSlotBits);
+};
+
+}  // namespace quorvel_dbf
