@@ -212,9 +212,12 @@ std::string_view FieldText(const TDBFField& field, std::string_view recordArea,
   return reader(FieldBytes(field, recordArea), dateFormat, scratch);
 }
 
-bool HasPlainText(const TDBFField& field) {
+PlainText PlainTextOf(const TDBFField& field) {
   const auto type = static_cast<std::size_t>(field.FieldType);
-  return (type < kReaders.size() ? kReaders[type] : ReadText) == ReadText;
+  const Reader reader = type < kReaders.size() ? kReaders[type] : ReadText;
+  return reader == ReadText     ? PlainText::kTrailingTrimmed
+         : reader == ReadNumber ? PlainText::kBothTrimmed
+                                : PlainText::kMade;
 }
 
 bool IsNumberText(std::string_view text) {

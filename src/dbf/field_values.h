@@ -36,11 +36,14 @@ bool ReadFieldValue(const TDBFField& field, std::string_view recordArea,
 std::string_view FieldText(const TDBFField& field, std::string_view recordArea,
                            const TDateFormat& dateFormat, std::string& scratch);
 
-// Whether the field's text is its bytes up to the first NUL, without the
-// trailing bytes of code 32 or less, as for text and logical fields: a
-// reader that goes over the record's bytes itself may then take the text
-// from them in the same pass (the tool's dump does).
-bool HasPlainText(const TDBFField& field);
+// How a field's text is had from its bytes without being made: its bytes
+// up to the first NUL without the trailing bytes of code 32 or less (text
+// and logical fields), and for numbers without the leading ones either.
+// Dates and memo placeholders are made (kMade). A reader that goes over the
+// record's bytes itself may take a plain text from them in the same pass
+// (the tool's dump does).
+enum class PlainText { kMade, kTrailingTrimmed, kBothTrimmed };
+PlainText PlainTextOf(const TDBFField& field);
 
 // Whether `text` (already trimmed) is a number as a numeric field takes it:
 // [+|-] digits [. digits] [(E|e) [+|-] digit...], at least one character

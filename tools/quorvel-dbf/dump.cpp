@@ -337,16 +337,20 @@ class Piece {
   std::string text_;
 };
 
-// How the dump writes one field of every record, worked out once.
+// How the dump writes some fields of every record, worked out once: a run
+// of fields whose texts are plain bytes of the record, encoded straight
+// from it in one call; or one field of another kind.
 struct FieldStep {
   enum Kind {
-    kPlain,  // its text is its plain bytes: encoded straight from the record
+    kPlain,  // `plain`: consecutive fields whose texts are plain bytes
     kShort,  // a short field of dbf::FieldText's: its output kept by its bytes
     kOther,  // through the records' View (or Typed)
   };
   Kind kind = kOther;
-  std::size_t offset = 0, length = 0;      // the field's bytes in the record
-  std::unique_ptr<ShortTexts> shortTexts;  // kShort
+  std::vector<TextEncoder::PlainField> plain;  // kPlain
+  int field = 0;                               // kShort, kOther
+  std::size_t offset = 0, length = 0;          // kShort: its bytes in the record
+  std::unique_ptr<ShortTexts> shortTexts;      // kShort
 
   // The field's bytes in `record` (fewer, or none, past a shorter record's end).
   std::string_view Bytes(std::string_view record) const {
@@ -375,9 +379,9 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
   // What comes before each field, made once: "{" or "," and the JSON key
   // ("NAME":), or the separator. And how each field is written.
   std::vector<Piece> before;
-  std::vector<FieldStep> steps(static_cast<std::size_t>(fieldCount));
+  std::vector<FieldStep> steps;
   const Piece lineEnd(json ? std::string_view("}\n") : encoder.LineEnd());
-  // The room the pieces and the fields that need no View take in a record.
+  // The room a record's pieces and the fields that need no View take.
   std::size_t recordRoom = lineEnd.Room();
   for (int i = 0; i < fieldCount; ++i) {
     std::string text;
@@ -389,17 +393,24 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
       text = encoder.Separator();
     }
     before.emplace_back(text);
+    const dbf::TDBFField* field = typed ? nullptr : records.PlainField(i);
+    const dbf::PlainText plain = field ? dbf::PlainTextOf(*field) : dbf::PlainText::kMade;
+    if (plain != dbf::PlainText::kMade) {
+      if (steps.empty() || steps.back().kind != FieldStep::kPlain) {
+        steps.emplace_back().kind = FieldStep::kPlain;
+      }
+      steps.back().plain.emplace_back(field->Offset, field->Length,
+                                      plain == dbf::PlainText::kBothTrimmed, text);
+      recordRoom += steps.back().plain.back().Room();
+      continue;
+    }
+    FieldStep& step = steps.emplace_back();
+    step.field = i;
     recordRoom += before.back().Room();
-    const dbf::TDBFField* field = records.PlainField(i);
-    if (field == nullptr || typed) continue;
-    FieldStep& step = steps[static_cast<std::size_t>(i)];
-    step.offset = field->Offset;
-    step.length = field->Length;
-    if (dbf::HasPlainText(*field)) {
-      step.kind = FieldStep::kPlain;
-      recordRoom += TextEncoder::MaxWritten(step.length);
-    } else if (step.length <= ShortTexts::kMaxBytes) {
+    if (field && field->Length <= ShortTexts::kMaxBytes) {
       step.kind = FieldStep::kShort;
+      step.offset = field->Offset;
+      step.length = field->Length;
       step.shortTexts = std::make_unique<ShortTexts>();
       recordRoom += ShortTexts::kMaxOutput;
     }
@@ -417,14 +428,14 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
     if (json && fieldCount == 0) block.Put("{");
     const std::string_view bytes = records.Record();
     char* out = block.Room(recordRoom);
-    for (int i = 0; i < fieldCount; ++i) {
-      FieldStep& step = steps[static_cast<std::size_t>(i)];
-      out = before[static_cast<std::size_t>(i)].WriteAt(out);
-      std::uint64_t key = 0;
+    for (FieldStep& step : steps) {
       if (step.kind == FieldStep::kPlain) {
-        out = encoder.WritePlain(out, step.Bytes(bytes));
+        out = encoder.WritePlainFields(out, bytes, step.plain);
         continue;
       }
+      const int i = step.field;
+      out = before[static_cast<std::size_t>(i)].WriteAt(out);
+      std::uint64_t key = 0;
       if (step.kind == FieldStep::kShort) {
         key = ShortTexts::Key(step.Bytes(bytes));
         if (char* end = step.shortTexts->Write(key, out)) {

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
 
 #include "dbf/cp1252.h"
@@ -109,16 +110,30 @@ char* TextEncoder::Rewrite(char* out, unsigned char byte, bool& quoted) const {
   return WriteJsonControl(out, byte);
 }
 
+// The text's leading bytes of code 32 or less, for a number, up to the
+// first NUL (a NUL ends the text: when only blanks come before it, the
+// text is empty).
+namespace {
+std::size_t LeadingBlanks(const unsigned char* p, std::size_t n) {
+  std::size_t lead = 0;
+  while (lead < n && p[lead] != 0 && p[lead] <= ' ') ++lead;
+  return lead < n && p[lead] == 0 ? n : lead;
+}
+}  // namespace
+
 // Nearly every byte of a dump is plain ASCII copied as it is: a whole vector
 // is stored at a time and the output moves on past the bytes that needed
 // nothing (the rest is overwritten). 32 bytes at a time where the processor
 // has AVX2, 16 where it has SSE2, one at a time elsewhere. A Windows-1252
-// letter, the most common stop, is written here, not in Rewrite.
+// letter, the most common stop, is written here, not in Rewrite. The AVX2
+// code is inlined into the loop over a record's fields, so that a field
+// costs no call.
 #if defined(__x86_64__)
+#define QUORVEL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
 template <bool kEndsAtNul>
-__attribute__((target("avx2"))) char* TextEncoder::CopyAvx2(char* out, const unsigned char* p,
-                                                            std::size_t n, bool& quoted,
-                                                            std::size_t& nulAt) const {
+QUORVEL_AVX2_INLINE char* TextEncoder::CopyAvx2(char* out, const unsigned char* p, std::size_t n,
+                                                bool& quoted, std::size_t& nulAt) const {
   const __m256i c0 = _mm256_set1_epi8(chars_[0]), c1 = _mm256_set1_epi8(chars_[1]),
                 c2 = _mm256_set1_epi8(chars_[2]), c3 = _mm256_set1_epi8(chars_[3]);
   const __m256i space = _mm256_set1_epi8(0x20);
@@ -164,9 +179,17 @@ __attribute__((target("avx2"))) char* TextEncoder::CopyAvx2(char* out, const uns
   return out;
 }
 
+__attribute__((target("avx2"))) char* TextEncoder::CopyAvx2Call(char* out, const unsigned char* p,
+                                                                std::size_t n, bool& quoted) const {
+  std::size_t nulAt;
+  return CopyAvx2<false>(out, p, n, quoted, nulAt);
+}
+
+namespace {
+
 // Which of the 32 bytes at p are of code 32 or less: a byte is exactly when
 // its unsigned maximum with 32 is 32.
-__attribute__((target("avx2"))) inline unsigned ControlsAvx2(const unsigned char* p) {
+QUORVEL_AVX2_INLINE unsigned ControlsAvx2(const unsigned char* p) {
   const __m256i space = _mm256_set1_epi8(' ');
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   return static_cast<unsigned>(
@@ -176,8 +199,7 @@ __attribute__((target("avx2"))) inline unsigned ControlsAvx2(const unsigned char
 // The n bytes at p without their trailing bytes of code 32 or less, from
 // the back 32 at a time; a rest shorter than a vector is loaded from its
 // start (the bytes after it are readable).
-__attribute__((target("avx2"))) inline std::size_t TrimmedLengthAvx2(const unsigned char* p,
-                                                                     std::size_t n) {
+QUORVEL_AVX2_INLINE std::size_t TrimmedLengthAvx2(const unsigned char* p, std::size_t n) {
   while (n >= 32) {
     const unsigned visible = ~ControlsAvx2(p + n - 32);
     if (visible != 0) return n - static_cast<std::size_t>(__builtin_clz(visible));
@@ -188,27 +210,48 @@ __attribute__((target("avx2"))) inline std::size_t TrimmedLengthAvx2(const unsig
   return visible == 0 ? 0 : 32 - static_cast<std::size_t>(__builtin_clz(visible));
 }
 
-__attribute__((target("avx2"))) char* TextEncoder::WritePlainAvx2(char* out, const unsigned char* p,
-                                                                  std::size_t n) const {
+}  // namespace
+
+QUORVEL_AVX2_INLINE char* TextEncoder::WritePlainAvx2(char* out, const unsigned char* p,
+                                                      std::size_t n, bool trimLeading) const {
   char* const start = format_ == TextFormat::kJson ? out + 1 : out;
-  *out = '"';
+  *out = '"';  // JSON's opening quote; for the others overwritten, or past the end
+  n = TrimmedLengthAvx2(p, n);
+  if (trimLeading) {
+    const std::size_t lead = LeadingBlanks(p, n);
+    p += lead;
+    n -= lead;
+  }
   for (;;) {
-    n = TrimmedLengthAvx2(p, n);
     bool quoted = false;
     std::size_t nulAt;
     char* const end = CopyAvx2<true>(start, p, n, quoted, nulAt);
     if (nulAt == n) return Enclose(start, end, quoted);
-    n = nulAt;  // the text ends sooner, at a NUL: again, up to it
+    n = TrimmedLengthAvx2(p, nulAt);  // the text ends sooner, at a NUL: again, up to it
   }
+}
+
+__attribute__((target("avx2"))) char* TextEncoder::WritePlainFieldsAvx2(
+    char* out, std::string_view record, std::span<const PlainField> fields) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
+  for (const PlainField& field : fields) {
+    for (std::size_t at = 0; at < field.beforeSize; at += 32) {
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(out + at),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(field.before.data() + at)));
+    }
+    out += field.beforeSize;
+    const std::size_t n =
+        field.offset < record.size() ? std::min(field.length, record.size() - field.offset) : 0;
+    out = WritePlainAvx2(out, n > 0 ? bytes + field.offset : bytes, n, field.trimLeading);
+  }
+  return out;
 }
 #endif
 
 template <bool kEndsAtNul>
 char* TextEncoder::Copy(char* out, const unsigned char* p, std::size_t n, bool& quoted,
                         std::size_t& nulAt) const {
-#if defined(__x86_64__)
-  if (avx2_) return CopyAvx2<kEndsAtNul>(out, p, n, quoted, nulAt);
-#endif
   nulAt = n;
   std::size_t i = 0;
 #if defined(__SSE2__)
@@ -273,29 +316,65 @@ char* TextEncoder::Enclose(char* start, char* end, bool quoted) const {
 
 char* TextEncoder::Write(char* out, std::string_view text) const {
   char* const start = format_ == TextFormat::kJson ? out + 1 : out;
-  *out = '"';
+  *out = '"';  // JSON's opening quote; for the others overwritten, or past the end
   bool quoted = false;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  char* end;
+#if defined(__x86_64__)
+  if (avx2_) {
+    end = CopyAvx2Call(start, p, text.size(), quoted);
+    return Enclose(start, end, quoted);
+  }
+#endif
   std::size_t nulAt;
-  char* const end = Copy<false>(start, reinterpret_cast<const unsigned char*>(text.data()),
-                                text.size(), quoted, nulAt);
+  end = Copy<false>(start, p, text.size(), quoted, nulAt);
   return Enclose(start, end, quoted);
 }
 
-char* TextEncoder::WritePlain(char* out, std::string_view bytes) const {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-#if defined(__x86_64__)
-  if (avx2_) return WritePlainAvx2(out, p, bytes.size());
-#endif
+char* TextEncoder::WritePlain(char* out, const unsigned char* p, std::size_t n,
+                              bool trimLeading) const {
   char* const start = format_ == TextFormat::kJson ? out + 1 : out;
   *out = '"';
+  const auto trimmed = [p](std::size_t length) {
+    return dbf::TrimRightControls(std::string_view(reinterpret_cast<const char*>(p), length))
+        .size();
+  };
+  n = trimmed(n);
+  if (trimLeading) {
+    const std::size_t lead = LeadingBlanks(p, n);
+    p += lead;
+    n -= lead;
+  }
   for (;;) {
-    bytes = dbf::TrimRightControls(bytes);
     bool quoted = false;
     std::size_t nulAt;
-    char* const end = Copy<true>(start, p, bytes.size(), quoted, nulAt);
-    if (nulAt == bytes.size()) return Enclose(start, end, quoted);
-    bytes = bytes.substr(0, nulAt);
+    char* const end = Copy<true>(start, p, n, quoted, nulAt);
+    if (nulAt == n) return Enclose(start, end, quoted);
+    n = trimmed(nulAt);
   }
+}
+
+char* TextEncoder::WritePlainFields(char* out, std::string_view record,
+                                    std::span<const PlainField> fields) const {
+#if defined(__x86_64__)
+  if (avx2_) return WritePlainFieldsAvx2(out, record, fields);
+#endif
+  const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
+  for (const PlainField& field : fields) {
+    std::memcpy(out, field.before.data(), field.beforeSize);
+    out += field.beforeSize;
+    const std::size_t n =
+        field.offset < record.size() ? std::min(field.length, record.size() - field.offset) : 0;
+    out = WritePlain(out, n > 0 ? bytes + field.offset : bytes, n, field.trimLeading);
+  }
+  return out;
+}
+
+TextEncoder::PlainField::PlainField(std::size_t offset, std::size_t length, bool trimLeading,
+                                    std::string_view before)
+    : offset(offset), length(length), trimLeading(trimLeading), beforeSize(before.size()) {
+  this->before.assign(before);
+  this->before.resize((before.size() + 31) / 32 * 32);  // whole vectors, copied as such
 }
 
 void TextEncoder::Append(std::string& out, std::string_view text) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,19 +36,35 @@ class TextEncoder {
   char* Write(char* out, std::string_view text) const;
   static constexpr std::size_t kReadablePast = 32;
 
-  // Writes, as Write does, the text of a field whose text is its plain
-  // bytes (dbf::HasPlainText): `bytes` up to their first NUL, without the
-  // trailing bytes of code 32 or less. The blanks at the end are skipped
-  // from the back, and the NUL is looked for by the same vector compares
-  // that find what the format rewrites, so each byte is looked at once. The
-  // same room as Write needs: MaxWritten(bytes.size()) at `out`,
-  // kReadablePast readable after `bytes`.
-  char* WritePlain(char* out, std::string_view bytes) const;
   static constexpr std::size_t MaxWritten(std::size_t size) {
     // JSON's \u00XX is the longest a byte becomes; a vector's store may
     // run 32 bytes past the end, and quotes come around.
     return 6 * size + 32 + 2;
   }
+
+  // A field whose text is its plain bytes (dbf::PlainTextOf), and what
+  // the line has before it (a separator, a JSON key).
+  struct PlainField {
+    PlainField(std::size_t offset, std::size_t length, bool trimLeading, std::string_view before);
+    std::size_t offset, length;  // the field's bytes in the record
+    bool trimLeading;            // a number's text drops its leading blanks too
+    std::size_t beforeSize;
+    std::string before;  // its text, then NULs to a whole number of vectors
+    // The room writing it takes.
+    std::size_t Room() const { return before.size() + MaxWritten(length); }
+  };
+
+  // Writes each of `fields`, its `before` first, then its text as Write
+  // writes it: its bytes in `record` up to their first NUL, without the
+  // trailing (and with trimLeading the leading) bytes of code 32 or less.
+  // A field past the record's end is empty. The blanks at a text's end are
+  // skipped from the back, and its NUL is looked for by the same vector
+  // compares that find what the format rewrites, so that each byte is
+  // looked at once, and the fields go by without a call each. `out` must
+  // have room for the fields' Room(), and kReadablePast bytes after the
+  // record must be readable.
+  char* WritePlainFields(char* out, std::string_view record,
+                         std::span<const PlainField> fields) const;
 
   // Between the fields of a line, and after its last one.
   std::string_view Separator() const { return format_ == TextFormat::kTsv ? "\t" : ","; }
@@ -63,7 +80,12 @@ class TextEncoder {
   template <bool kEndsAtNul>
   char* CopyAvx2(char* out, const unsigned char* p, std::size_t n, bool& quoted,
                  std::size_t& nulAt) const;
-  char* WritePlainAvx2(char* out, const unsigned char* p, std::size_t n) const;
+  char* CopyAvx2Call(char* out, const unsigned char* p, std::size_t n, bool& quoted) const;
+  // One plain field's text, from its n bytes at p.
+  char* WritePlainAvx2(char* out, const unsigned char* p, std::size_t n, bool trimLeading) const;
+  char* WritePlain(char* out, const unsigned char* p, std::size_t n, bool trimLeading) const;
+  char* WritePlainFieldsAvx2(char* out, std::string_view record,
+                             std::span<const PlainField> fields) const;
   // Writes `byte`, one the format rewrites, at `out`; returns the end.
   // `quoted` is set when a CSV field must be quoted.
   char* Rewrite(char* out, unsigned char byte, bool& quoted) const;
