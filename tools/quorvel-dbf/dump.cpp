@@ -197,7 +197,10 @@ std::optional<DeletedRecords> ParseDeleted(const std::string& name) {
 class RecordBlock {
  public:
   explicit RecordBlock(OutputBuffer& output) : output_(output), writer_([this] { WriteBlocks(); }) {
-    for (Buffer& buffer : buffers_) Grow(buffer, kBlock + kBlock / 4);
+    // A block is handed on before it would outgrow kBlock, which the pipe
+    // is grown to hold: each block then goes into the pipe in one write.
+    for (Buffer& buffer : buffers_) Grow(buffer, kBlock);
+    OutputBuffer::GrowPipe(kBlock);
   }
   ~RecordBlock() { Finish(); }
   RecordBlock(const RecordBlock&) = delete;

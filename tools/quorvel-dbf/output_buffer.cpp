@@ -1,11 +1,14 @@
 #include "output_buffer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "cli_support.h"
 
@@ -59,6 +62,19 @@ bool OutputBuffer::WriteDirect(std::string_view bytes) {
   WriteOut();
   WriteAll(bytes);
   return error_ == 0;
+}
+
+void OutputBuffer::GrowPipe(std::size_t bytes) {
+  struct stat out {};
+  if (::fstat(STDOUT_FILENO, &out) != 0 || !S_ISFIFO(out.st_mode)) return;
+  std::size_t allowed = 0;
+  std::ifstream("/proc/sys/fs/pipe-max-size") >> allowed;
+  if (allowed < bytes) bytes = allowed;
+  if (bytes == 0) return;
+  // A pipe already larger keeps its size: F_GETPIPE_SZ says what it has.
+  const int has = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+  if (has >= 0 && static_cast<std::size_t>(has) >= bytes) return;
+  ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(bytes));
 }
 
 int OutputBuffer::Finish(int status) {

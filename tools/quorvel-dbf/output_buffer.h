@@ -29,6 +29,12 @@ class OutputBuffer {
   // fills a buffer of its own. False once the output has failed.
   bool WriteDirect(std::string_view bytes);
 
+  // When standard output is a pipe, asks for it to hold `bytes` (at most
+  // what the system allows an unprivileged process), so that a block is
+  // written in one go instead of a pipe's worth (64 KiB) at a time, each
+  // waiting for the reader. Nothing changes when that fails.
+  static void GrowPipe(std::size_t bytes);
+
   // Writes out the rest and closes standard output. Returns `status` when
   // every byte reached it; otherwise prints why on standard error and
   // returns the error status.

@@ -63,7 +63,7 @@ TextEncoder::TextEncoder(TextFormat format, TextSource source)
     : format_(format),
       source_(source),
 #if defined(__x86_64__)
-      avx2_(__builtin_cpu_supports("avx2")) {
+      avx2_(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) {
 #else
       avx2_(false) {
 #endif
@@ -129,7 +129,13 @@ std::size_t LeadingBlanks(const unsigned char* p, std::size_t n) {
 // code is inlined into the loop over a record's fields, so that a field
 // costs no call.
 #if defined(__x86_64__)
-#define QUORVEL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+#define QUORVEL_AVX2_INLINE __attribute__((target("avx2,bmi,bmi2"), always_inline)) inline
+
+struct TextEncoder::Avx2Chars {
+  __m256i c0, c1, c2, c3;  // the format's special characters
+  __m256i space;
+  bool json, windows1252;
+};
 
 template <bool kEndsAtNul>
 QUORVEL_AVX2_INLINE char* TextEncoder::CopyAvx2(char* out, const unsigned char* p, std::size_t n,
@@ -179,7 +185,7 @@ QUORVEL_AVX2_INLINE char* TextEncoder::CopyAvx2(char* out, const unsigned char* 
   return out;
 }
 
-__attribute__((target("avx2"))) char* TextEncoder::CopyAvx2Call(char* out, const unsigned char* p,
+__attribute__((target("avx2,bmi,bmi2"))) char* TextEncoder::CopyAvx2Call(char* out, const unsigned char* p,
                                                                 std::size_t n, bool& quoted) const {
   std::size_t nulAt;
   return CopyAvx2<false>(out, p, n, quoted, nulAt);
@@ -212,18 +218,77 @@ QUORVEL_AVX2_INLINE std::size_t TrimmedLengthAvx2(const unsigned char* p, std::s
 
 }  // namespace
 
+// Copies the text of the n bytes at p as CopyAvx2 does, the whole n bytes
+// (a field's length is mostly the same number of vectors from record to
+// record, so the loop's end is foreseen), and returns the end after the
+// last byte above code 32 before the first NUL: the trailing blanks stay
+// behind that end. nullptr when the bytes hold a control the format
+// rewrites (a CSV line feed, a TSV tab, ...): whether it is trailing, and
+// so dropped, is found by trimming first (WritePlainAvx2's second way).
+QUORVEL_AVX2_INLINE char* TextEncoder::CopyTrimmingAvx2(char* out, const unsigned char* p,
+                                                        std::size_t n, bool& quoted,
+                                                        const Avx2Chars& chars) const {
+  char* end = out;
+  for (std::size_t i = 0; i < n;) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+    const __m256i hits = _mm256_or_si256(
+        _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, chars.c0), _mm256_cmpeq_epi8(v, chars.c1)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, chars.c2), _mm256_cmpeq_epi8(v, chars.c3))),
+        chars.json ? _mm256_cmpgt_epi8(chars.space, v)
+                   : _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+    const auto controls = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(v, chars.space), chars.space)));
+    // The bytes of this vector that are the field's.
+    const unsigned inside = _bzhi_u32(~0u, static_cast<unsigned>(std::min<std::size_t>(n - i, 32)));
+    const unsigned visible = ~controls & inside;
+    const unsigned stop =
+        static_cast<unsigned>(_mm256_movemask_epi8(hits) | _mm256_movemask_epi8(v)) & inside;
+    if (stop == 0) {
+      if (visible != 0) end = out + 32 - __builtin_clz(visible);
+      i += 32;
+      out += 32;
+      continue;
+    }
+    const auto copied = static_cast<unsigned>(__builtin_ctz(stop));
+    const unsigned visibleBefore = _bzhi_u32(visible, copied);
+    if (visibleBefore != 0) end = out + 32 - __builtin_clz(visibleBefore);
+    i += copied;
+    out += copied;
+    const unsigned char byte = p[i++];
+    if (byte >= 0x80 && chars.windows1252) {
+      std::memcpy(out, kUtf8.bytes[byte].data(), 4);
+      out += kUtf8.length[byte];
+    } else if (byte == 0) {
+      return end;
+    } else if (byte < ' ') {
+      return nullptr;
+    } else {
+      out = Rewrite(out, byte, quoted);
+    }
+    end = out;
+  }
+  return end;
+}
+
 QUORVEL_AVX2_INLINE char* TextEncoder::WritePlainAvx2(char* out, const unsigned char* p,
-                                                      std::size_t n, bool trimLeading) const {
-  char* const start = format_ == TextFormat::kJson ? out + 1 : out;
+                                                      std::size_t n, bool trimLeading,
+                                                      const Avx2Chars& chars) const {
+  char* const start = chars.json ? out + 1 : out;
   *out = '"';  // JSON's opening quote; for the others overwritten, or past the end
-  n = TrimmedLengthAvx2(p, n);
   if (trimLeading) {
     const std::size_t lead = LeadingBlanks(p, n);
     p += lead;
     n -= lead;
   }
+  bool quoted = false;
+  if (char* const end = CopyTrimmingAvx2(start, p, n, quoted, chars)) {
+    return Enclose(start, end, quoted);
+  }
+  n = TrimmedLengthAvx2(p, n);
   for (;;) {
-    bool quoted = false;
+    quoted = false;
     std::size_t nulAt;
     char* const end = CopyAvx2<true>(start, p, n, quoted, nulAt);
     if (nulAt == n) return Enclose(start, end, quoted);
@@ -231,9 +296,15 @@ QUORVEL_AVX2_INLINE char* TextEncoder::WritePlainAvx2(char* out, const unsigned 
   }
 }
 
-__attribute__((target("avx2"))) char* TextEncoder::WritePlainFieldsAvx2(
+__attribute__((target("avx2,bmi,bmi2"))) char* TextEncoder::WritePlainFieldsAvx2(
     char* out, std::string_view record, std::span<const PlainField> fields) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
+  // Made once for all the fields: the output's stores could change this
+  // encoder's members for all the compiler knows, a local's they cannot.
+  const Avx2Chars chars{
+      _mm256_set1_epi8(chars_[0]),        _mm256_set1_epi8(chars_[1]), _mm256_set1_epi8(chars_[2]),
+      _mm256_set1_epi8(chars_[3]),        _mm256_set1_epi8(' '),       format_ == TextFormat::kJson,
+      source_ == TextSource::kWindows1252};
   for (const PlainField& field : fields) {
     for (std::size_t at = 0; at < field.beforeSize; at += 32) {
       _mm256_storeu_si256(
@@ -243,7 +314,7 @@ __attribute__((target("avx2"))) char* TextEncoder::WritePlainFieldsAvx2(
     out += field.beforeSize;
     const std::size_t n =
         field.offset < record.size() ? std::min(field.length, record.size() - field.offset) : 0;
-    out = WritePlainAvx2(out, n > 0 ? bytes + field.offset : bytes, n, field.trimLeading);
+    out = WritePlainAvx2(out, n > 0 ? bytes + field.offset : bytes, n, field.trimLeading, chars);
   }
   return out;
 }

@@ -82,7 +82,11 @@ class TextEncoder {
                  std::size_t& nulAt) const;
   char* CopyAvx2Call(char* out, const unsigned char* p, std::size_t n, bool& quoted) const;
   // One plain field's text, from its n bytes at p.
-  char* WritePlainAvx2(char* out, const unsigned char* p, std::size_t n, bool trimLeading) const;
+  struct Avx2Chars;
+  char* CopyTrimmingAvx2(char* out, const unsigned char* p, std::size_t n, bool& quoted,
+                         const Avx2Chars& chars) const;
+  char* WritePlainAvx2(char* out, const unsigned char* p, std::size_t n, bool trimLeading,
+                       const Avx2Chars& chars) const;
   char* WritePlain(char* out, const unsigned char* p, std::size_t n, bool trimLeading) const;
   char* WritePlainFieldsAvx2(char* out, std::string_view record,
                              std::span<const PlainField> fields) const;
@@ -95,7 +99,7 @@ class TextEncoder {
 
   TextFormat format_;
   TextSource source_;
-  bool avx2_;
+  bool avx2_;                          // and BMI2, which every processor with AVX2 has had
   std::array<char, 4> chars_{};        // the format's special ASCII characters
   std::array<bool, 256> rewritten_{};  // those, JSON's controls, every byte above 0x7F
 };
