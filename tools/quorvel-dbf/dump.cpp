@@ -386,6 +386,9 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
   const Piece lineEnd(json ? std::string_view("}\n") : encoder.LineEnd());
   // The room a record's pieces and the fields that need no View take.
   std::size_t recordRoom = lineEnd.Room();
+  // Short fields whose outputs are kept (half a MiB each, at most).
+  constexpr int kMaxShortFields = 4;
+  int shortFields = 0;
   for (int i = 0; i < fieldCount; ++i) {
     std::string text;
     if (json) {
@@ -410,7 +413,8 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
     FieldStep& step = steps.emplace_back();
     step.field = i;
     recordRoom += before.back().Room();
-    if (field && field->Length <= ShortTexts::kMaxBytes) {
+    if (field && field->Length <= ShortTexts::kMaxBytes && shortFields < kMaxShortFields) {
+      ++shortFields;
       step.kind = FieldStep::kShort;
       step.offset = field->Offset;
       step.length = field->Length;

@@ -30,35 +30,46 @@ class ShortTexts {
   // Writes the output kept for `key` at `out` (kMaxOutput bytes of room)
   // and returns its end; nullptr when none is kept.
   char* Write(std::uint64_t key, char* out) const {
-    const Entry& entry = entries_[Slot(key)];
-    if (entry.size > kMaxOutput || entry.key != key) return nullptr;
-    std::memcpy(out, entry.output, kMaxOutput);
-    return out + entry.size;
+    for (std::size_t slot = Slot(key);; slot = (slot + 1) & kMask) {
+      const Entry& entry = entries_[slot];
+      if (entry.size == kEmpty) return nullptr;
+      if (entry.key == key) {
+        std::memcpy(out, entry.output, kMaxOutput);
+        return out + entry.size;
+      }
+    }
   }
 
-  // Keeps `output` for `key`, when it is short enough, in place of
-  // whatever had the same slot.
+  // Keeps `output` for `key`, when it is short enough and the table has
+  // room: once half its slots are taken, further values are made each time.
   void Keep(std::uint64_t key, std::string_view output) {
-    if (output.size() > kMaxOutput) return;
-    Entry& entry = entries_[Slot(key)];
+    if (output.size() > kMaxOutput || kept_ >= kSlots / 2) return;
+    std::size_t slot = Slot(key);
+    while (entries_[slot].size != kEmpty) slot = (slot + 1) & kMask;
+    Entry& entry = entries_[slot];
     entry.key = key;
     entry.size = static_cast<std::uint8_t>(output.size());
     std::memcpy(entry.output, output.data(), output.size());
+    ++kept_;
   }
 
  private:
-  // 8,192 entries of 32 bytes: the dates of a few decades fit.
-  static constexpr int kSlotBits = 13;
+  // 16,384 slots of 32 bytes (an open table, kept at most half full): the
+  // days of twenty years fit.
+  static constexpr int kSlotBits = 14;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits, kMask = kSlots - 1;
+  static constexpr std::uint8_t kEmpty = 0xFF;
   struct Entry {
     std::uint64_t key = 0;
-    std::uint8_t size = 0xFF;  // empty
+    std::uint8_t size = kEmpty;
     char output[kMaxOutput];
   };
   static std::size_t Slot(std::uint64_t key) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
   }
 
-  std::unique_ptr<Entry[]> entries_ = std::make_unique<Entry[]>(std::size_t{1} << kSlotBits);
+  std::size_t kept_ = 0;
+  std::unique_ptr<Entry[]> entries_ = std::make_unique<Entry[]>(kSlots);
 };
 
 }  // namespace quorvel_dbf

@@ -129,74 +129,49 @@ std::size_t LeadingBlanks(const unsigned char* p, std::size_t n) {
 // code is inlined into the loop over a record's fields, so that a field
 // costs no call.
 #if defined(__x86_64__)
-#define QUORVEL_AVX2_INLINE __attribute__((target("avx2,bmi,bmi2"), always_inline)) inline
+#define QUORVEL_AVX2 __attribute__((target("avx2,bmi,bmi2")))
+#define QUORVEL_AVX2_INLINE QUORVEL_AVX2 __attribute__((always_inline)) inline
 
+// What the AVX2 code compares with, made once per call: the output's
+// stores could change the encoder's members for all the compiler knows,
+// a local's they cannot.
 struct TextEncoder::Avx2Chars {
   __m256i c0, c1, c2, c3;  // the format's special characters
   __m256i space;
-  bool json, windows1252;
+  bool windows1252;
 };
 
-template <bool kEndsAtNul>
-QUORVEL_AVX2_INLINE char* TextEncoder::CopyAvx2(char* out, const unsigned char* p, std::size_t n,
-                                                bool& quoted, std::size_t& nulAt) const {
-  const __m256i c0 = _mm256_set1_epi8(chars_[0]), c1 = _mm256_set1_epi8(chars_[1]),
-                c2 = _mm256_set1_epi8(chars_[2]), c3 = _mm256_set1_epi8(chars_[3]);
-  const __m256i space = _mm256_set1_epi8(0x20);
-  const bool json = format_ == TextFormat::kJson;
-  const bool windows1252 = source_ == TextSource::kWindows1252;
-  nulAt = n;
-  for (std::size_t i = 0; i < n;) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-    __m256i hits =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, c0), _mm256_cmpeq_epi8(v, c1)),
-                        _mm256_or_si256(_mm256_cmpeq_epi8(v, c2), _mm256_cmpeq_epi8(v, c3)));
-    // A signed compare: bytes above 0x7F count as negative, rewritten anyway.
-    // JSON's controls take in the NUL; the other formats look for it apart.
-    if (json) {
-      hits = _mm256_or_si256(hits, _mm256_cmpgt_epi8(space, v));
-    } else if (kEndsAtNul) {
-      hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
-    }
-    auto stop = static_cast<unsigned>(_mm256_movemask_epi8(hits) | _mm256_movemask_epi8(v));
-    const std::size_t left = n - i;
-    if (left < 32) stop |= 1u << left;  // the text's end
-    if (stop == 0) {
-      i += 32;
-      out += 32;
-      continue;
-    }
-    const auto copied = static_cast<std::size_t>(__builtin_ctz(stop));
-    i += copied;
-    out += copied;
-    if (i == n) break;
-    const unsigned char byte = p[i++];
-    if (byte >= 0x80 && windows1252) {
-      std::memcpy(out, kUtf8.bytes[byte].data(), 4);
-      out += kUtf8.length[byte];
-    } else if (kEndsAtNul && byte == 0) {
-      nulAt = i - 1;
-      break;
-    } else {
-      out = Rewrite(out, byte, quoted);
-    }
-  }
-  return out;
-}
-
-__attribute__((target("avx2,bmi,bmi2"))) char* TextEncoder::CopyAvx2Call(char* out, const unsigned char* p,
-                                                                std::size_t n, bool& quoted) const {
-  std::size_t nulAt;
-  return CopyAvx2<false>(out, p, n, quoted, nulAt);
+QUORVEL_AVX2_INLINE TextEncoder::Avx2Chars TextEncoder::MakeAvx2Chars() const {
+  return Avx2Chars{_mm256_set1_epi8(chars_[0]), _mm256_set1_epi8(chars_[1]),
+                   _mm256_set1_epi8(chars_[2]), _mm256_set1_epi8(chars_[3]),
+                   _mm256_set1_epi8(' '),       source_ == TextSource::kWindows1252};
 }
 
 namespace {
 
+// Which of the 32 bytes of v stop the copy: those the format rewrites,
+// every byte above 0x7F and, when the text ends at one, the NULs (JSON's
+// controls hold the NUL already).
+template <TextFormat kFormat, bool kEndsAtNul>
+QUORVEL_AVX2_INLINE unsigned StopsAvx2(__m256i v, const __m256i& c0, const __m256i& c1,
+                                       const __m256i& c2, const __m256i& c3, const __m256i& space) {
+  __m256i hits = _mm256_or_si256(_mm256_cmpeq_epi8(v, c0), _mm256_cmpeq_epi8(v, c1));
+  if constexpr (kFormat == TextFormat::kJson) {
+    // A signed compare: bytes above 0x7F count as negative, stops anyway.
+    hits = _mm256_or_si256(hits, _mm256_cmpgt_epi8(space, v));
+  } else {
+    hits =
+        _mm256_or_si256(hits, _mm256_or_si256(_mm256_cmpeq_epi8(v, c2), _mm256_cmpeq_epi8(v, c3)));
+    if constexpr (kEndsAtNul) {
+      hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+    }
+  }
+  return static_cast<unsigned>(_mm256_movemask_epi8(hits) | _mm256_movemask_epi8(v));
+}
+
 // Which of the 32 bytes at p are of code 32 or less: a byte is exactly when
 // its unsigned maximum with 32 is 32.
-QUORVEL_AVX2_INLINE unsigned ControlsAvx2(const unsigned char* p) {
-  const __m256i space = _mm256_set1_epi8(' ');
+QUORVEL_AVX2_INLINE unsigned ControlsAvx2(const unsigned char* p, const __m256i& space) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   return static_cast<unsigned>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(v, space), space)));
@@ -205,106 +180,95 @@ QUORVEL_AVX2_INLINE unsigned ControlsAvx2(const unsigned char* p) {
 // The n bytes at p without their trailing bytes of code 32 or less, from
 // the back 32 at a time; a rest shorter than a vector is loaded from its
 // start (the bytes after it are readable).
-QUORVEL_AVX2_INLINE std::size_t TrimmedLengthAvx2(const unsigned char* p, std::size_t n) {
+QUORVEL_AVX2_INLINE std::size_t TrimmedLengthAvx2(const unsigned char* p, std::size_t n,
+                                                  const __m256i& space) {
   while (n >= 32) {
-    const unsigned visible = ~ControlsAvx2(p + n - 32);
+    const unsigned visible = ~ControlsAvx2(p + n - 32, space);
     if (visible != 0) return n - static_cast<std::size_t>(__builtin_clz(visible));
     n -= 32;
   }
   if (n == 0) return 0;
-  const unsigned visible = ~ControlsAvx2(p) & ((1u << n) - 1);
+  const unsigned visible = _bzhi_u32(~ControlsAvx2(p, space), static_cast<unsigned>(n));
   return visible == 0 ? 0 : 32 - static_cast<std::size_t>(__builtin_clz(visible));
 }
 
 }  // namespace
 
-// Copies the text of the n bytes at p as CopyAvx2 does, the whole n bytes
-// (a field's length is mostly the same number of vectors from record to
-// record, so the loop's end is foreseen), and returns the end after the
-// last byte above code 32 before the first NUL: the trailing blanks stay
-// behind that end. nullptr when the bytes hold a control the format
-// rewrites (a CSV line feed, a TSV tab, ...): whether it is trailing, and
-// so dropped, is found by trimming first (WritePlainAvx2's second way).
-QUORVEL_AVX2_INLINE char* TextEncoder::CopyTrimmingAvx2(char* out, const unsigned char* p,
-                                                        std::size_t n, bool& quoted,
-                                                        const Avx2Chars& chars) const {
-  char* end = out;
-  for (std::size_t i = 0; i < n;) {
+// A vector is stored whole and the output moves on past the bytes that
+// need nothing. The stops found in a vector are all taken from its one
+// compare: after each, the vector's rest is stored again behind what the
+// stop wrote.
+template <TextFormat kFormat, bool kEndsAtNul>
+QUORVEL_AVX2_INLINE char* TextEncoder::CopyAvx2(char* out, const unsigned char* p, std::size_t n,
+                                                bool& quoted, std::size_t& nulAt,
+                                                const Avx2Chars& chars) const {
+  nulAt = n;
+  for (std::size_t i = 0; i < n; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-    const __m256i hits = _mm256_or_si256(
-        _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v, chars.c0), _mm256_cmpeq_epi8(v, chars.c1)),
-            _mm256_or_si256(_mm256_cmpeq_epi8(v, chars.c2), _mm256_cmpeq_epi8(v, chars.c3))),
-        chars.json ? _mm256_cmpgt_epi8(chars.space, v)
-                   : _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
-    const auto controls = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(v, chars.space), chars.space)));
-    // The bytes of this vector that are the field's.
-    const unsigned inside = _bzhi_u32(~0u, static_cast<unsigned>(std::min<std::size_t>(n - i, 32)));
-    const unsigned visible = ~controls & inside;
-    const unsigned stop =
-        static_cast<unsigned>(_mm256_movemask_epi8(hits) | _mm256_movemask_epi8(v)) & inside;
-    if (stop == 0) {
-      if (visible != 0) end = out + 32 - __builtin_clz(visible);
-      i += 32;
+    unsigned stops =
+        StopsAvx2<kFormat, kEndsAtNul>(v, chars.c0, chars.c1, chars.c2, chars.c3, chars.space);
+    const std::size_t left = n - i;
+    if (left < 32) stops |= 1u << left;  // the text's end
+    if (stops == 0) {
       out += 32;
       continue;
     }
-    const auto copied = static_cast<unsigned>(__builtin_ctz(stop));
-    const unsigned visibleBefore = _bzhi_u32(visible, copied);
-    if (visibleBefore != 0) end = out + 32 - __builtin_clz(visibleBefore);
-    i += copied;
-    out += copied;
-    const unsigned char byte = p[i++];
-    if (byte >= 0x80 && chars.windows1252) {
-      std::memcpy(out, kUtf8.bytes[byte].data(), 4);
-      out += kUtf8.length[byte];
-    } else if (byte == 0) {
-      return end;
-    } else if (byte < ' ') {
-      return nullptr;
-    } else {
-      out = Rewrite(out, byte, quoted);
+    unsigned done = 0;  // the bytes of the vector written
+    for (;;) {
+      const auto at = static_cast<unsigned>(__builtin_ctz(stops));
+      out += at - done;
+      if (at == left) return out;
+      const unsigned char byte = p[i + at];
+      if (byte >= 0x80 && chars.windows1252) {
+        std::memcpy(out, kUtf8.bytes[byte].data(), 4);
+        out += kUtf8.length[byte];
+      } else if (kEndsAtNul && byte == 0) {
+        nulAt = i + at;
+        return out;
+      } else {
+        out = Rewrite(out, byte, quoted);
+      }
+      done = at + 1;
+      stops &= stops - 1;
+      if (done == 32) break;
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + done)));
+      if (stops == 0) {
+        out += 32 - done;
+        break;
+      }
     }
-    end = out;
   }
-  return end;
+  return out;
 }
 
+template <TextFormat kFormat>
 QUORVEL_AVX2_INLINE char* TextEncoder::WritePlainAvx2(char* out, const unsigned char* p,
                                                       std::size_t n, bool trimLeading,
                                                       const Avx2Chars& chars) const {
-  char* const start = chars.json ? out + 1 : out;
+  char* const start = kFormat == TextFormat::kJson ? out + 1 : out;
   *out = '"';  // JSON's opening quote; for the others overwritten, or past the end
+  n = TrimmedLengthAvx2(p, n, chars.space);
   if (trimLeading) {
     const std::size_t lead = LeadingBlanks(p, n);
     p += lead;
     n -= lead;
   }
-  bool quoted = false;
-  if (char* const end = CopyTrimmingAvx2(start, p, n, quoted, chars)) {
-    return Enclose(start, end, quoted);
-  }
-  n = TrimmedLengthAvx2(p, n);
   for (;;) {
-    quoted = false;
+    bool quoted = false;
     std::size_t nulAt;
-    char* const end = CopyAvx2<true>(start, p, n, quoted, nulAt);
+    char* const end = CopyAvx2<kFormat, true>(start, p, n, quoted, nulAt, chars);
     if (nulAt == n) return Enclose(start, end, quoted);
-    n = TrimmedLengthAvx2(p, nulAt);  // the text ends sooner, at a NUL: again, up to it
+    n = TrimmedLengthAvx2(p, nulAt, chars.space);  // the text ends sooner, at a NUL: again
   }
 }
 
-__attribute__((target("avx2,bmi,bmi2"))) char* TextEncoder::WritePlainFieldsAvx2(
-    char* out, std::string_view record, std::span<const PlainField> fields) const {
+template <TextFormat kFormat>
+QUORVEL_AVX2 char* TextEncoder::WritePlainFieldsAvx2(char* out, std::string_view record,
+                                                     std::span<const PlainField> fields) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
-  // Made once for all the fields: the output's stores could change this
-  // encoder's members for all the compiler knows, a local's they cannot.
-  const Avx2Chars chars{
-      _mm256_set1_epi8(chars_[0]),        _mm256_set1_epi8(chars_[1]), _mm256_set1_epi8(chars_[2]),
-      _mm256_set1_epi8(chars_[3]),        _mm256_set1_epi8(' '),       format_ == TextFormat::kJson,
-      source_ == TextSource::kWindows1252};
+  const Avx2Chars chars = MakeAvx2Chars();
   for (const PlainField& field : fields) {
     for (std::size_t at = 0; at < field.beforeSize; at += 32) {
       _mm256_storeu_si256(
@@ -314,10 +278,19 @@ __attribute__((target("avx2,bmi,bmi2"))) char* TextEncoder::WritePlainFieldsAvx2
     out += field.beforeSize;
     const std::size_t n =
         field.offset < record.size() ? std::min(field.length, record.size() - field.offset) : 0;
-    out = WritePlainAvx2(out, n > 0 ? bytes + field.offset : bytes, n, field.trimLeading, chars);
+    out = WritePlainAvx2<kFormat>(out, n > 0 ? bytes + field.offset : bytes, n, field.trimLeading,
+                                  chars);
   }
   return out;
 }
+
+template <TextFormat kFormat>
+QUORVEL_AVX2 char* TextEncoder::CopyAvx2Call(char* out, const unsigned char* p, std::size_t n,
+                                             bool& quoted) const {
+  std::size_t nulAt;
+  return CopyAvx2<kFormat, false>(out, p, n, quoted, nulAt, MakeAvx2Chars());
+}
+
 #endif
 
 template <bool kEndsAtNul>
@@ -390,10 +363,20 @@ char* TextEncoder::Write(char* out, std::string_view text) const {
   *out = '"';  // JSON's opening quote; for the others overwritten, or past the end
   bool quoted = false;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  char* end;
+  char* end = start;
 #if defined(__x86_64__)
   if (avx2_) {
-    end = CopyAvx2Call(start, p, text.size(), quoted);
+    switch (format_) {
+      case TextFormat::kCsv:
+        end = CopyAvx2Call<TextFormat::kCsv>(start, p, text.size(), quoted);
+        break;
+      case TextFormat::kTsv:
+        end = CopyAvx2Call<TextFormat::kTsv>(start, p, text.size(), quoted);
+        break;
+      case TextFormat::kJson:
+        end = CopyAvx2Call<TextFormat::kJson>(start, p, text.size(), quoted);
+        break;
+    }
     return Enclose(start, end, quoted);
   }
 #endif
@@ -428,7 +411,16 @@ char* TextEncoder::WritePlain(char* out, const unsigned char* p, std::size_t n,
 char* TextEncoder::WritePlainFields(char* out, std::string_view record,
                                     std::span<const PlainField> fields) const {
 #if defined(__x86_64__)
-  if (avx2_) return WritePlainFieldsAvx2(out, record, fields);
+  if (avx2_) {
+    switch (format_) {
+      case TextFormat::kCsv:
+        return WritePlainFieldsAvx2<TextFormat::kCsv>(out, record, fields);
+      case TextFormat::kTsv:
+        return WritePlainFieldsAvx2<TextFormat::kTsv>(out, record, fields);
+      case TextFormat::kJson:
+        return WritePlainFieldsAvx2<TextFormat::kJson>(out, record, fields);
+    }
+  }
 #endif
   const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
   for (const PlainField& field : fields) {

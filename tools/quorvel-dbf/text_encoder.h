@@ -77,19 +77,22 @@ class TextEncoder {
   template <bool kEndsAtNul>
   char* Copy(char* out, const unsigned char* p, std::size_t n, bool& quoted,
              std::size_t& nulAt) const;
-  template <bool kEndsAtNul>
-  char* CopyAvx2(char* out, const unsigned char* p, std::size_t n, bool& quoted,
-                 std::size_t& nulAt) const;
-  char* CopyAvx2Call(char* out, const unsigned char* p, std::size_t n, bool& quoted) const;
-  // One plain field's text, from its n bytes at p.
+  // The same with AVX2, for one format, and the field runs with it.
   struct Avx2Chars;
-  char* CopyTrimmingAvx2(char* out, const unsigned char* p, std::size_t n, bool& quoted,
-                         const Avx2Chars& chars) const;
+  Avx2Chars MakeAvx2Chars() const;
+  template <TextFormat kFormat, bool kEndsAtNul>
+  char* CopyAvx2(char* out, const unsigned char* p, std::size_t n, bool& quoted, std::size_t& nulAt,
+                 const Avx2Chars& chars) const;
+  template <TextFormat kFormat>
+  char* CopyAvx2Call(char* out, const unsigned char* p, std::size_t n, bool& quoted) const;
+  template <TextFormat kFormat>
   char* WritePlainAvx2(char* out, const unsigned char* p, std::size_t n, bool trimLeading,
                        const Avx2Chars& chars) const;
-  char* WritePlain(char* out, const unsigned char* p, std::size_t n, bool trimLeading) const;
+  template <TextFormat kFormat>
   char* WritePlainFieldsAvx2(char* out, std::string_view record,
                              std::span<const PlainField> fields) const;
+  // One plain field's text, from its n bytes at p.
+  char* WritePlain(char* out, const unsigned char* p, std::size_t n, bool trimLeading) const;
   // Writes `byte`, one the format rewrites, at `out`; returns the end.
   // `quoted` is set when a CSV field must be quoted.
   char* Rewrite(char* out, unsigned char byte, bool& quoted) const;
