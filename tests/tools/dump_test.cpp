@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "corpus_files.h"
+#include "dbf/cp1252.h"
 #include "process_run.h"
 #include "subcommands.h"
 #include "table_test_support.h"
@@ -168,6 +169,102 @@ TEST_F(DumpTest, TextsOfEveryLengthEndWhereTheyEnd) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(Tool("dump", {"--format", "json", file}).out, expected);  // the wider reading
+}
+
+// A field's text the simplest way: its bytes up to the first NUL, without
+// the trailing bytes of code 32 or less (and for numbers the leading ones),
+// in UTF-8, written as one field of `format`.
+std::string SimplyWritten(const std::string& bytes, const std::string& format, bool number) {
+  std::string text = bytes.substr(0, bytes.find('\0'));
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+  while (number && !text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
+    text.erase(0, 1);
+  }
+  text = cp1252::ToUtf8(text);
+  std::string out;
+  for (const char c : text) {
+    if (format == "csv") {
+      out += c == '"' ? "\"\"" : std::string(1, c);
+    } else if (format == "tsv") {
+      out += c == '\t'   ? "\\t"
+             : c == '\n' ? "\\n"
+             : c == '\r' ? "\\r"
+             : c == '\\' ? "\\\\"
+                         : std::string(1, c);
+    } else if (c == '"' || c == '\\') {
+      out += std::string("\\") + c;
+    } else if (static_cast<unsigned char>(c) < ' ') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : escaped;
+    } else {
+      out += c;
+    }
+  }
+  if (format == "json") return "\"" + out + "\"";
+  const bool quoted = format == "csv" && text.find_first_of(",\"\r\n") != std::string::npos;
+  return quoted ? "\"" + out + "\"" : out;
+}
+
+// Big outputs: where they first differ, not all of them.
+void ExpectSameOutput(const std::string& out, const std::string& expected,
+                      const std::string& context) {
+  if (out == expected) return;
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(out.begin(), out.end(), expected.begin(), expected.end()).first - out.begin());
+  const std::size_t from = at < 60 ? 0 : at - 60;
+  ADD_FAILURE() << context << ": differs at byte " << at << "\n  expected ..."
+                << expected.substr(from, 120) << "\n  printed  ..." << out.substr(from, 120);
+}
+
+// The dump takes a text straight from the record's bytes, trimming it,
+// ending it at its first NUL and encoding it in one pass of whole vectors.
+// Texts of every length around the vector sizes, with a byte that ends,
+// is trimmed, is rewritten or is quoted at every place, must read as the
+// simplest reading has them, in every format and every way of reading.
+TEST_F(DumpTest, ABytesEffectIsTheSameAtEveryPlaceOfAText) {
+  DbfFixture fixture;
+  fixture.fields = {{"T", 'C', 80, 0}, {"N", 'N', 12, 0}};
+  // Alone, or a NUL after a blank or a control that the text then ends with.
+  const std::string odd[] = {std::string(1, '\0'),
+                             " ",
+                             "\xe9",
+                             "\x92",
+                             "\"",
+                             "\n",
+                             "\t",
+                             ",",
+                             "\\",
+                             "\x01",
+                             std::string(" \0", 2),
+                             std::string("\n\0", 2)};
+  const std::string numbers[] = {
+      "12", "  -3.5", std::string("  7\0 9", 6), std::string("\0  5", 4), " ", "1 2 ", ""};
+  std::vector<std::pair<std::string, std::string>> stored;  // T and N, as stored
+  for (std::size_t length = 1; length <= 70; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const std::string& bytes : odd) {
+        std::string text(length, 'x');
+        text.replace(at, bytes.size(), bytes);
+        text.resize(length);
+        stored.emplace_back(text, numbers[stored.size() % std::size(numbers)]);
+        fixture.records.push_back(" " + Left(text, 80) + Right(stored.back().second, 12));
+      }
+    }
+  }
+  const std::string file = Write(fixture);
+  for (const std::string format : {"csv", "tsv", "json"}) {
+    std::string expected = format == "json" ? "" : format == "csv" ? "T,N\r\n" : "T\tN\n";
+    for (const auto& [text, number] : stored) {
+      const std::string t = SimplyWritten(text, format, false);
+      const std::string n = SimplyWritten(number, format, true);
+      expected += format == "json"  ? "{\"T\":" + t + ",\"N\":" + n + "}\n"
+                  : format == "csv" ? t + "," + n + "\r\n"
+                                    : t + "\t" + n + "\n";
+    }
+    ExpectSameOutput(Dump({"--format", format, file}).out, expected, format + " --strict");
+    ExpectSameOutput(Tool("dump", {"--format", format, file}).out, expected, format);
+  }
 }
 
 TEST_F(DumpTest, AFieldThatCannotBeReadIsReportedAndLeftEmpty) {
