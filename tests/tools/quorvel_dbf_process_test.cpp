@@ -1,10 +1,12 @@
 // quorvel-dbf, run as a separate process: output, messages and exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "dbf_test_support.h"
 #include "process_run.h"
@@ -194,6 +196,25 @@ TEST_F(ToolTest, AFailedWriteEndsWithItsMessageAndStatus2) {
     EXPECT_EQ(run.status, c.status) << context;
     EXPECT_EQ(run.err, c.err) << context;
   }
+}
+
+// Through a pipe, the dump grows the pipe to hold a whole output block
+// (1 MiB, as far as the system allows), so that a block goes in at one
+// write; what it prints is the same.
+TEST_F(ToolTest, DumpGrowsTheOutputPipe) {
+  std::size_t allowed = 0;
+  std::ifstream("/proc/sys/fs/pipe-max-size") >> allowed;
+  FILE* pipe =
+      ::popen((std::string(QUORVEL_DBF_TOOL) + " dump " + dir_.File("good.dbf")).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int size = ::fcntl(::fileno(pipe), F_GETPIPE_SZ);  // the tool is done with it
+  EXPECT_EQ(::pclose(pipe), 0);
+  EXPECT_EQ(static_cast<std::size_t>(size),
+            std::max<std::size_t>(std::min<std::size_t>(allowed, 1 << 20), 65536));
+  EXPECT_EQ(out, RunTool({"dump", dir_.File("good.dbf")}).out);
 }
 
 TEST_F(ToolTest, HelpAndUsage) {
