@@ -434,6 +434,10 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
     if constexpr (std::is_same_v<Records, WideRecords>) record = records.RecordNumber();
     if (json && fieldCount == 0) block.Put("{");
     const std::string_view bytes = records.Record();
+    for (const FieldStep& step : steps) {
+      if (step.kind == FieldStep::kShort)
+        step.shortTexts->Prefetch(ShortTexts::Key(step.Bytes(bytes)));
+    }
     char* out = block.Room(recordRoom);
     for (FieldStep& step : steps) {
       if (step.kind == FieldStep::kPlain) {

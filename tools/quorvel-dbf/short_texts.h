@@ -40,6 +40,11 @@ class ShortTexts {
     }
   }
 
+  // Asks for the slot of `key` to be brought into the cache: the table is
+  // too large to stay there while a dump streams through, so a record asks
+  // for it first and looks in it after its other fields.
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&entries_[Slot(key)]); }
+
   // Keeps `output` for `key`, when it is short enough and the table has
   // room: once half its slots are taken, further values are made each time.
   void Keep(std::uint64_t key, std::string_view output) {
