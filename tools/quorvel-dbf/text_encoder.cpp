@@ -77,6 +77,16 @@ TextEncoder::TextEncoder(TextFormat format, TextSource source)
     chars_[i] = i < chars.size() ? chars[i] : chars.front();
     rewritten_[static_cast<unsigned char>(chars_[i])] = true;
   }
+  // The vector code finds these characters (and the NUL) by their low four
+  // bits: the table holds, at each character's low four bits, the
+  // character; every other place holds a byte that no byte with those low
+  // bits equals. The characters of each format differ in their low bits.
+  for (std::size_t i = 0; i < 16; ++i) {
+    byLowBits_[i] = byLowBitsWithNul_[i] = static_cast<char>((i + 1) & 15);
+  }
+  for (const char c : chars) byLowBits_[static_cast<unsigned char>(c) & 15] = c;
+  byLowBitsWithNul_ = byLowBits_;
+  if (format != TextFormat::kJson) byLowBitsWithNul_[0] = '\0';  // JSON's controls take it in
 }
 
 char* TextEncoder::Rewrite(char* out, unsigned char byte, bool& quoted) const {
@@ -136,35 +146,37 @@ std::size_t LeadingBlanks(const unsigned char* p, std::size_t n) {
 // stores could change the encoder's members for all the compiler knows,
 // a local's they cannot.
 struct TextEncoder::Avx2Chars {
-  __m256i c0, c1, c2, c3;  // the format's special characters
+  __m256i byLowBits, byLowBitsWithNul;  // byLowBits_, byLowBitsWithNul_ in both lanes
   __m256i space;
   bool windows1252;
 };
 
+// 16 bytes in both 128-bit lanes, as the byte shuffle looks them up.
+QUORVEL_AVX2_INLINE __m256i InBothLanes(const std::array<char, 16>& bytes) {
+  return _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data())));
+}
+
 QUORVEL_AVX2_INLINE TextEncoder::Avx2Chars TextEncoder::MakeAvx2Chars() const {
-  return Avx2Chars{_mm256_set1_epi8(chars_[0]), _mm256_set1_epi8(chars_[1]),
-                   _mm256_set1_epi8(chars_[2]), _mm256_set1_epi8(chars_[3]),
-                   _mm256_set1_epi8(' '),       source_ == TextSource::kWindows1252};
+  return Avx2Chars{InBothLanes(byLowBits_), InBothLanes(byLowBitsWithNul_), _mm256_set1_epi8(' '),
+                   source_ == TextSource::kWindows1252};
 }
 
 namespace {
 
 // Which of the 32 bytes of v stop the copy: those the format rewrites,
 // every byte above 0x7F and, when the text ends at one, the NULs (JSON's
-// controls hold the NUL already).
+// controls hold the NUL already). A byte is one of the format's characters
+// exactly when the table entry its low four bits pick is the byte itself;
+// a byte above 0x7F picks zero, and is found by its high bit.
 template <TextFormat kFormat, bool kEndsAtNul>
-QUORVEL_AVX2_INLINE unsigned StopsAvx2(__m256i v, const __m256i& c0, const __m256i& c1,
-                                       const __m256i& c2, const __m256i& c3, const __m256i& space) {
-  __m256i hits = _mm256_or_si256(_mm256_cmpeq_epi8(v, c0), _mm256_cmpeq_epi8(v, c1));
+QUORVEL_AVX2_INLINE unsigned StopsAvx2(__m256i v, const __m256i& byLowBits,
+                                       const __m256i& byLowBitsWithNul, const __m256i& space) {
+  const __m256i table = kEndsAtNul ? byLowBitsWithNul : byLowBits;
+  __m256i hits = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
   if constexpr (kFormat == TextFormat::kJson) {
     // A signed compare: bytes above 0x7F count as negative, stops anyway.
     hits = _mm256_or_si256(hits, _mm256_cmpgt_epi8(space, v));
-  } else {
-    hits =
-        _mm256_or_si256(hits, _mm256_or_si256(_mm256_cmpeq_epi8(v, c2), _mm256_cmpeq_epi8(v, c3)));
-    if constexpr (kEndsAtNul) {
-      hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
-    }
   }
   return static_cast<unsigned>(_mm256_movemask_epi8(hits) | _mm256_movemask_epi8(v));
 }
@@ -207,7 +219,7 @@ QUORVEL_AVX2_INLINE char* TextEncoder::CopyAvx2(char* out, const unsigned char* 
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
     unsigned stops =
-        StopsAvx2<kFormat, kEndsAtNul>(v, chars.c0, chars.c1, chars.c2, chars.c3, chars.space);
+        StopsAvx2<kFormat, kEndsAtNul>(v, chars.byLowBits, chars.byLowBitsWithNul, chars.space);
     const std::size_t left = n - i;
     if (left < 32) stops |= 1u << left;  // the text's end
     if (stops == 0) {

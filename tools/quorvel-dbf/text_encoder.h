@@ -102,8 +102,9 @@ class TextEncoder {
 
   TextFormat format_;
   TextSource source_;
-  bool avx2_;                          // and BMI2, which every processor with AVX2 has had
-  std::array<char, 4> chars_{};        // the format's special ASCII characters
+  bool avx2_;                    // and BMI2, which every processor with AVX2 has had
+  std::array<char, 4> chars_{};  // the format's special ASCII characters
+  std::array<char, 16> byLowBits_{}, byLowBitsWithNul_{};  // those by their low four bits
   std::array<bool, 256> rewritten_{};  // those, JSON's controls, every byte above 0x7F
 };
 
