@@ -126,6 +126,7 @@ class TableRecords {
   }
   std::string_view Record() const { return {}; }
   const dbf::TDBFField* PlainField(int /*field*/) const { return nullptr; }
+  std::size_t RecordLength() const { return 0; }
 
  private:
   dbf::TMDBFTable& table_;
@@ -161,6 +162,7 @@ class StreamedRecords {
   const dbf::TDBFField* PlainField(int field) const {
     return &stream_.Fields()[static_cast<std::size_t>(field)];
   }
+  std::size_t RecordLength() const { return stream_.RecordLength(); }
 
  private:
   dbf::RecordStream& stream_;
@@ -405,8 +407,11 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
       if (steps.empty() || steps.back().kind != FieldStep::kPlain) {
         steps.emplace_back().kind = FieldStep::kPlain;
       }
-      steps.back().plain.emplace_back(field->Offset, field->Length,
-                                      plain == dbf::PlainText::kBothTrimmed, text);
+      // A field past the end of the records is empty (as dbf::FieldText has it).
+      const std::size_t offset = std::min<std::size_t>(field->Offset, records.RecordLength());
+      const std::size_t length =
+          std::min<std::size_t>(field->Length, records.RecordLength() - offset);
+      steps.back().plain.emplace_back(offset, length, plain == dbf::PlainText::kBothTrimmed, text);
       recordRoom += steps.back().plain.back().Room();
       continue;
     }

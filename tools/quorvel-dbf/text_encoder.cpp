@@ -282,16 +282,17 @@ QUORVEL_AVX2 char* TextEncoder::WritePlainFieldsAvx2(char* out, std::string_view
   const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
   const Avx2Chars chars = MakeAvx2Chars();
   for (const PlainField& field : fields) {
-    for (std::size_t at = 0; at < field.beforeSize; at += 32) {
+    // Mostly one vector: a separator, or a JSON key.
+    std::size_t at = 0;
+    do {
       _mm256_storeu_si256(
           reinterpret_cast<__m256i*>(out + at),
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(field.before.data() + at)));
-    }
+      at += 32;
+    } while (at < field.beforeSize);
     out += field.beforeSize;
-    const std::size_t n =
-        field.offset < record.size() ? std::min(field.length, record.size() - field.offset) : 0;
-    out = WritePlainAvx2<kFormat>(out, n > 0 ? bytes + field.offset : bytes, n, field.trimLeading,
-                                  chars);
+    out =
+        WritePlainAvx2<kFormat>(out, bytes + field.offset, field.length, field.trimLeading, chars);
   }
   return out;
 }
@@ -438,9 +439,7 @@ char* TextEncoder::WritePlainFields(char* out, std::string_view record,
   for (const PlainField& field : fields) {
     std::memcpy(out, field.before.data(), field.beforeSize);
     out += field.beforeSize;
-    const std::size_t n =
-        field.offset < record.size() ? std::min(field.length, record.size() - field.offset) : 0;
-    out = WritePlain(out, n > 0 ? bytes + field.offset : bytes, n, field.trimLeading);
+    out = WritePlain(out, bytes + field.offset, field.length, field.trimLeading);
   }
   return out;
 }
@@ -449,7 +448,7 @@ TextEncoder::PlainField::PlainField(std::size_t offset, std::size_t length, bool
                                     std::string_view before)
     : offset(offset), length(length), trimLeading(trimLeading), beforeSize(before.size()) {
   this->before.assign(before);
-  this->before.resize((before.size() + 31) / 32 * 32);  // whole vectors, copied as such
+  this->before.resize(std::max<std::size_t>(32, (before.size() + 31) / 32 * 32));  // whole vectors
 }
 
 void TextEncoder::Append(std::string& out, std::string_view text) const {

@@ -57,7 +57,7 @@ class TextEncoder {
   // Writes each of `fields`, its `before` first, then its text as Write
   // writes it: its bytes in `record` up to their first NUL, without the
   // trailing (and with trimLeading the leading) bytes of code 32 or less.
-  // A field past the record's end is empty. The blanks at a text's end are
+  // Each field's bytes lie within the record. The blanks at a text's end are
   // skipped from the back, and its NUL is looked for by the same vector
   // compares that find what the format rewrites, so that each byte is
   // looked at once, and the fields go by without a call each. `out` must

@@ -69,6 +69,8 @@ class WideRecords {
   // Moves to the next record the deleted-records choice keeps.
   bool Next(std::string& error);
   std::string_view Record() const { return record_; }
+  // The length of every record Next gives.
+  std::size_t RecordLength() { return table_.Stream().RecordLength(); }
   // The current record's number in the file (deleted records counted).
   std::int64_t RecordNumber() const { return number_; }
 
