@@ -199,7 +199,7 @@ TEST_F(ToolTest, AFailedWriteEndsWithItsMessageAndStatus2) {
 }
 
 // Through a pipe, the dump grows the pipe to hold a whole output block
-// (1 MiB, as far as the system allows), so that a block goes in at one
+// (256 KiB, as far as the system allows), so that a block goes in at one
 // write; what it prints is the same.
 TEST_F(ToolTest, DumpGrowsTheOutputPipe) {
   std::size_t allowed = 0;
@@ -213,7 +213,7 @@ TEST_F(ToolTest, DumpGrowsTheOutputPipe) {
   const int size = ::fcntl(::fileno(pipe), F_GETPIPE_SZ);  // the tool is done with it
   EXPECT_EQ(::pclose(pipe), 0);
   EXPECT_EQ(static_cast<std::size_t>(size),
-            std::max<std::size_t>(std::min<std::size_t>(allowed, 1 << 20), 65536));
+            std::max<std::size_t>(std::min<std::size_t>(allowed, 256 << 10), 65536));
   EXPECT_EQ(out, RunTool({"dump", dir_.File("good.dbf")}).out);
 }
 
