@@ -23,7 +23,7 @@ class ShortTexts {
   // The key of the field's `bytes` (at most kMaxBytes of them).
   static std::uint64_t Key(std::string_view bytes) {
     std::uint64_t key = 0;
-    std::memcpy(&key, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(&key, bytes.data(), bytes.size());  // none past a record's end
     return key;
   }
 
