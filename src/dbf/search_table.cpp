@@ -112,14 +112,14 @@ class HeldRecordWalk {
         }
       }
       const std::size_t runFirst = i;
+      const std::string_view run(head.data(), (end - i) * length);
       std::size_t inRun = 0;
       bool going;
       try {
-        going = matcher_.ScanRun(std::string_view(head.data(), (end - i) * length), length, inRun,
-                                 [&](std::size_t index, const TRecordMatcher::Match& match) {
-                                   return onMatch(runFirst + index, list_.Text(runFirst + index),
-                                                  match);
-                                 });
+        going = matcher_.ScanRun(
+            run, length, inRun, [&](std::size_t index, const TRecordMatcher::Match& match) {
+              return onMatch(runFirst + index, run.substr(index * length, length), match);
+            });
       } catch (...) {
         at = runFirst + inRun;
         throw;
