@@ -26,7 +26,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <string>
 
 class QComboBox;
 class QKeyEvent;
@@ -43,9 +42,8 @@ class TFormPlacement;
 }
 
 namespace browse {
-class TSearchResultLines;
 class TSearchResultModel;
-}  // namespace browse
+}
 
 class TFormRicerca : public QWidget {
   Q_OBJECT
@@ -96,7 +94,6 @@ class TFormRicerca : public QWidget {
   // the text in the edit box, with its cursor, as it is.
   void SetCurrentEntryKeepingText(int historyIndex);
   void AddToHistory(const QString& text);
-  void ReserveLines(browse::TSearchResultLines& lines, const std::string& listField) const;
 
   browse::TSearchResultModel* results_ = nullptr;
 };
