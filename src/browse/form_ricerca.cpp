@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
@@ -29,6 +28,7 @@
 #include "ui/fonts.h"
 #include "ui/message_box.h"
 #include "ui/table_walk.h"
+#include "ui/uniform_list_view.h"
 #include "ui/widget_color.h"
 
 namespace {
@@ -80,10 +80,10 @@ void TFormRicerca::BuildControls() {
 
   results_ = new browse::TSearchResultModel(this);
 
-  OutputSearch = new QListView(this);
+  // A million lines are shown without laying each one out.
+  OutputSearch = new ui::TUniformListView(this);
   OutputSearch->setObjectName(QStringLiteral("OutputSearch"));
   OutputSearch->setModel(results_);
-  OutputSearch->setUniformItemSizes(true);
   OutputSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
   OutputSearch->setSelectionMode(QAbstractItemView::SingleSelection);
   OutputSearch->installEventFilter(this);  // the first key that moves selects line 1

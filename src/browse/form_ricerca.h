@@ -30,7 +30,6 @@
 class QComboBox;
 class QKeyEvent;
 class QLabel;
-class QListView;
 class QPushButton;
 class QStatusBar;
 
@@ -39,6 +38,9 @@ class TMDBFTable;
 }
 namespace shell {
 class TFormPlacement;
+}
+namespace ui {
+class TUniformListView;
 }
 
 namespace browse {
@@ -61,10 +63,10 @@ class TFormRicerca : public QWidget {
                    dbf::TMDBFTable* table);
 
   // Members in their declared order.
-  QListView* OutputSearch;  // the result lines (text of ListField, record number)
-  QWidget* Panel1;          // the red strip at the top
-  QLabel* LabelTypeStr;     // the prompt
-  QPushButton* BtnSearch;   // starts the search
+  ui::TUniformListView* OutputSearch;  // the result lines (text of ListField, record number)
+  QWidget* Panel1;                     // the red strip at the top
+  QLabel* LabelTypeStr;                // the prompt
+  QPushButton* BtnSearch;              // starts the search
   shell::TFormPlacement* PlacementInfo;
   QStatusBar* StatusBar1;            // an empty strip at the bottom
   QComboBox* EditSearch;             // the text to find; its list is the history

@@ -1,8 +1,8 @@
 // The result lines of the search dialog: per line the record number it jumps
-// to. A line's text, the listed field of its record, is made only when a
-// view draws the line, from the record the table holds: a million lines
-// take 4 MB and fill at once (the view must use uniform item sizes for
-// that), and a line always names the record it jumps to.
+// to. A line's text, the listed field of its record, is made from the record
+// the table holds only when a view draws the line: a million lines take 4 MB
+// and fill at once (shown by ui::TUniformListView, which asks only for the
+// lines it draws), and a line always names the record it jumps to.
 #pragma once
 
 #include <QAbstractListModel>
