@@ -72,6 +72,11 @@ class TRecordMatcher {
   bool ScanRun(std::string_view run, std::size_t length, std::size_t& at, OnMatch&& onMatch) {
     if (length == 0) return true;
     const std::size_t count = run.size() / length;
+    // The first records' heads at once, rather than one wait after another
+    // until the prefetching below has got ahead.
+    for (std::size_t r = 0; r < count && r < kPrefetchAhead; ++r) {
+      PrefetchHead(run.data() + r * length, length);
+    }
     std::size_t i = 0;
     while (i < count) {
       std::size_t candidate = count;
