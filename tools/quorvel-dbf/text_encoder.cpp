@@ -402,7 +402,7 @@ char* TextEncoder::WritePlain(char* out, const unsigned char* p, std::size_t n,
                               bool trimLeading) const {
   char* const start = format_ == TextFormat::kJson ? out + 1 : out;
   *out = '"';
-  const auto trimmed = [p](std::size_t length) {
+  const auto trimmed = [&p](std::size_t length) {  // of the bytes at p as it stands
     return dbf::TrimRightControls(std::string_view(reinterpret_cast<const char*>(p), length))
         .size();
   };
