@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "corpus_files.h"
 #include "dbf/cp1252.h"
@@ -253,18 +254,23 @@ TEST_F(DumpTest, ABytesEffectIsTheSameAtEveryPlaceOfAText) {
     }
   }
   const std::string file = Write(fixture);
-  for (const std::string format : {"csv", "tsv", "json"}) {
-    std::string expected = format == "json" ? "" : format == "csv" ? "T,N\r\n" : "T\tN\n";
-    for (const auto& [text, number] : stored) {
-      const std::string t = SimplyWritten(text, format, false);
-      const std::string n = SimplyWritten(number, format, true);
-      expected += format == "json"  ? "{\"T\":" + t + ",\"N\":" + n + "}\n"
-                  : format == "csv" ? t + "," + n + "\r\n"
-                                    : t + "\t" + n + "\n";
+  for (const bool avx2 : {true, false}) {  // the AVX2 code where the processor has it, and SSE2
+    if (!avx2) ::setenv("QUORVEL_DBF_NO_AVX2", "1", 1);
+    for (const std::string format : {"csv", "tsv", "json"}) {
+      std::string expected = format == "json" ? "" : format == "csv" ? "T,N\r\n" : "T\tN\n";
+      for (const auto& [text, number] : stored) {
+        const std::string t = SimplyWritten(text, format, false);
+        const std::string n = SimplyWritten(number, format, true);
+        expected += format == "json"  ? "{\"T\":" + t + ",\"N\":" + n + "}\n"
+                    : format == "csv" ? t + "," + n + "\r\n"
+                                      : t + "\t" + n + "\n";
+      }
+      const std::string code = avx2 ? "" : " (SSE2)";
+      ExpectSameOutput(Dump({"--format", format, file}).out, expected, format + " --strict" + code);
+      ExpectSameOutput(Tool("dump", {"--format", format, file}).out, expected, format + code);
     }
-    ExpectSameOutput(Dump({"--format", format, file}).out, expected, format + " --strict");
-    ExpectSameOutput(Tool("dump", {"--format", format, file}).out, expected, format);
   }
+  ::unsetenv("QUORVEL_DBF_NO_AVX2");
 }
 
 TEST_F(DumpTest, AFieldThatCannotBeReadIsReportedAndLeftEmpty) {

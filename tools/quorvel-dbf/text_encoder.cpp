@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "dbf/cp1252.h"
@@ -63,7 +64,9 @@ TextEncoder::TextEncoder(TextFormat format, TextSource source)
     : format_(format),
       source_(source),
 #if defined(__x86_64__)
-      avx2_(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) {
+      // QUORVEL_DBF_NO_AVX2 set: the SSE2 code, so that it can be tested here.
+      avx2_(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+            std::getenv("QUORVEL_DBF_NO_AVX2") == nullptr) {
 #else
       avx2_(false) {
 #endif
