@@ -263,7 +263,7 @@ QUORVEL_AVX2_INLINE char* TextEncoder::WritePlainAvx2(char* out, const unsigned 
                                                       std::size_t n, bool trimLeading,
                                                       const Avx2Chars& chars) const {
   char* const start = kFormat == TextFormat::kJson ? out + 1 : out;
-  *out = '"';  // JSON's opening quote; for the others overwritten, or past the end
+  if constexpr (kFormat == TextFormat::kJson) *out = '"';
   n = TrimmedLengthAvx2(p, n, chars.space);
   if (trimLeading) {
     const std::size_t lead = LeadingBlanks(p, n);
@@ -273,8 +273,15 @@ QUORVEL_AVX2_INLINE char* TextEncoder::WritePlainAvx2(char* out, const unsigned 
   for (;;) {
     bool quoted = false;
     std::size_t nulAt;
-    char* const end = CopyAvx2<kFormat, true>(start, p, n, quoted, nulAt, chars);
-    if (nulAt == n) return Enclose(start, end, quoted);
+    char* end = CopyAvx2<kFormat, true>(start, p, n, quoted, nulAt, chars);
+    if (nulAt == n) {
+      // Enclose, its choices made for the one format.
+      if constexpr (kFormat == TextFormat::kJson) *end++ = '"';
+      if constexpr (kFormat == TextFormat::kCsv) {
+        if (quoted) end = Enclose(start, end, quoted);
+      }
+      return end;
+    }
     n = TrimmedLengthAvx2(p, nulAt, chars.space);  // the text ends sooner, at a NUL: again
   }
 }
