@@ -6,6 +6,7 @@
 #include "shell/about_box.h"
 #include "shell/form_menu.h"
 #include "shell/window_registry.h"
+#include "ui/font_configuration.h"
 
 namespace app {
 namespace {
@@ -35,10 +36,15 @@ std::span<const shell::StartupWindow> StartupWindows() {
   return kStartupWindows;
 }
 
-int RunApplication(int argc, char** argv) {
+int RunApplication(int argc, char** argv, const StartupObserver& observer) {
+  // The font configuration is read while the application object connects
+  // to the display, and is complete before the first font is asked for.
+  ui::FontConfigurationLoad fontConfiguration;
   QApplication application(argc, argv);
+  fontConfiguration.Wait();
   shell::PrepareApplication();
   const shell::WindowSet windows(StartupWindows());
+  if (observer) observer(windows);
   return shell::RunEventLoop(windows);
 }
 
