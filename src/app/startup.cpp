@@ -2,11 +2,11 @@
 
 #include <QApplication>
 
+#include "app/startup_preload.h"
 #include "browse/archive_windows.h"
 #include "shell/about_box.h"
 #include "shell/form_menu.h"
 #include "shell/window_registry.h"
-#include "ui/font_configuration.h"
 
 namespace app {
 namespace {
@@ -37,11 +37,9 @@ std::span<const shell::StartupWindow> StartupWindows() {
 }
 
 int RunApplication(int argc, char** argv, const StartupObserver& observer) {
-  // The font configuration is read while the application object connects
-  // to the display, and is complete before the first font is asked for.
-  ui::FontConfigurationLoad fontConfiguration;
+  StartupPreload preload;
   QApplication application(argc, argv);
-  fontConfiguration.Wait();
+  preload.Wait();
   shell::PrepareApplication();
   const shell::WindowSet windows(StartupWindows());
   if (observer) observer(windows);

@@ -12,6 +12,10 @@ namespace shell {
 QImage BackgroundPicture() {
   return ui::ReadXpm(background_xpm);
 }
+QImage BackgroundScreenImage() {
+  static const QImage image = BackgroundPicture().convertToFormat(QImage::Format_RGB32);
+  return image;
+}
 QImage AboutLogoPicture() {
   return ui::ReadXpm(about_logo_xpm);
 }

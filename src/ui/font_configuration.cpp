@@ -4,14 +4,8 @@
 
 namespace ui {
 
-FontConfigurationLoad::FontConfigurationLoad() : reader_([] { FcInit(); }) {}
-
-FontConfigurationLoad::~FontConfigurationLoad() {
-  Wait();
-}
-
-void FontConfigurationLoad::Wait() {
-  if (reader_.joinable()) reader_.join();
+void LoadFontConfiguration() {
+  FcInit();
 }
 
 }  // namespace ui
