@@ -5,28 +5,41 @@
 //                                         painted main menu, against the time
 //                                         to load ARCHIVE alone
 //   browse_bench paging ARCHIVE [STEPS]   the Right key in the reviews window,
-//                                         one record per key, repaint included
+//                                         one record per key, repaint included,
+//                                         from the first record; then the Left
+//                                         key from the last
 //   browse_bench search ARCHIVE [RUNS]    Search for a text found only in the
 //                                         last record, and for one found nowhere
+//
+// ARCHIVE may be given as `--records N`: the shared generator's file of N
+// records in /var/tmp/dbf-bench (r1m.dbf for 1000000, r2290k.dbf for
+// 2290000, the largest archive of the classic format, 2.14 GB).
+//
+// Each mode also prints the peak resident memory of the program's runs
+// against 1.1 x the archive's size + 20 MB.
 //
 // The archive windows read their tables beside the executable, so each run
 // copies this program into a temporary folder holding ARCHIVE as
 // reviews.dbf and the other sample archives (from beside the browser),
 // and runs the copy there, offscreen, with a placement store of its own.
 
+#include <sys/resource.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,31 +129,55 @@ int WithReviewsWindow(int argc, char** argv, Work work) {
   return work(*FormReviews);
 }
 
-int ChildPaging(TArchiveForm& form, int steps) {
-  QWidget* focused = form.Navigator;
-  focused->setFocus();
+// Sends `key` to the focused navigator `steps` times (or until the table's
+// end in that direction), each followed by the repaint; prints the times.
+// False when a step drew nothing.
+bool PageWith(TArchiveForm& form, QWidget* focused, Qt::Key key, int steps, const char* label) {
   PaintCounter painted(form.Control<ui::DBText>("DBText1"));
+  const int first = form.Table.RecordNumber();
   std::vector<double> times;
-  for (int i = 0; i < steps && !form.Table.Eof(); ++i) {
+  for (int i = 0; i < steps && !(key == Qt::Key_Right ? form.Table.Eof() : form.Table.Bof()); ++i) {
     const int paintsBefore = painted.paints;
     QElapsedTimer timer;
     timer.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(focused, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(focused, &release);
     QApplication::processEvents();  // the repaint
     times.push_back(Ms(timer));
     if (painted.paints == paintsBefore) {
-      std::fprintf(stderr, "step %d drew nothing\n", i + 1);
-      return 1;
+      std::fprintf(stderr, "%s step %d drew nothing\n", label, i + 1);
+      return false;
     }
   }
+  if (times.empty()) {
+    std::fprintf(stderr, "%s: no step could be taken\n", label);
+    return false;
+  }
   std::printf(
-      "records %d, steps %zu: median %.3f ms, p90 %.3f ms, max %.3f ms (now on record %d)\n",
-      form.Table.RecordCount(), times.size(), Median(times), Percentile(times, 0.9),
+      "records %d, %s, steps %zu from record %d: median %.3f ms, p90 %.3f ms, max %.3f ms "
+      "(now on record %d)\n",
+      form.Table.RecordCount(), label, times.size(), first, Median(times), Percentile(times, 0.9),
       *std::max_element(times.begin(), times.end()), form.Table.RecordNumber());
-  return 0;
+  return true;
+}
+
+// Pages forward from the first record, then back from the last: the last
+// records lie at the far end of the loaded file (past 2 GB in the largest
+// archive).
+int ChildPaging(TArchiveForm& form, int steps) {
+  QWidget* focused = form.Navigator;
+  focused->setFocus();
+  if (!PageWith(form, focused, Qt::Key_Right, steps, "Right")) return 1;
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+  QApplication::sendEvent(focused, &end);
+  QApplication::processEvents();
+  if (form.Table.RecordNumber() != form.Table.RecordCount()) {
+    std::fprintf(stderr, "the End key did not reach the last record\n");
+    return 1;
+  }
+  return PageWith(form, focused, Qt::Key_Left, steps, "Left") ? 0 : 1;
 }
 
 double TimeSearch(TArchiveForm& form, const QString& text) {
@@ -204,7 +241,7 @@ int ChildLoad(const char* archive, int runs) {
   return 0;
 }
 
-int Child(const std::string& mode, int count, int argc, char** argv) {
+int ChildMode(const std::string& mode, int count, int argc, char** argv) {
   if (mode == "startup") return ChildStartup(argc, argv);
   if (mode == "load") return ChildLoad("reviews.dbf", count);
   if (mode == "paging") {
@@ -218,7 +255,37 @@ int Child(const std::string& mode, int count, int argc, char** argv) {
   return 2;
 }
 
+constexpr const char* kPeakPrefix = "peak RSS KiB ";
+
+// Runs the mode, then prints the process's peak resident memory as its last
+// line of output.
+int Child(const std::string& mode, int count, int argc, char** argv) {
+  const int rc = ChildMode(mode, count, argc, argv);
+  rusage usage{};
+  if (::getrusage(RUSAGE_SELF, &usage) == 0) {
+    std::printf("%s%ld\n", kPeakPrefix, usage.ru_maxrss);
+    std::fflush(stdout);
+  }
+  return rc;
+}
+
 // --- the harness -----------------------------------------------------------------------
+
+constexpr const char* kGeneratedFolder = "/var/tmp/dbf-bench";
+
+// The generator's file of `records` records, named as the benchmark runners
+// name it (bench/load/run_load_bench.py).
+std::string GeneratedArchive(long records) {
+  static const struct {
+    long records;
+    const char* name;
+  } kNames[] = {{10000, "r10k"}, {100000, "r100k"}, {1000000, "r1m"}, {2290000, "r2290k"}};
+  std::string name = "r" + std::to_string(records);
+  for (const auto& known : kNames) {
+    if (known.records == records) name = known.name;
+  }
+  return std::string(kGeneratedFolder) + "/" + name + ".dbf";
+}
 
 // A folder with a copy of this program, ARCHIVE as reviews.dbf and the other
 // sample archives.
@@ -266,15 +333,39 @@ struct Stage {
       std::fprintf(stderr, "%s run failed\n", mode);
       std::exit(1);
     }
-    return QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    QStringList lines;
+    for (const QString& line :
+         QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'))) {
+      if (line.startsWith(QLatin1String(kPeakPrefix))) {
+        peakKiB = std::max(peakKiB, line.mid(int(std::strlen(kPeakPrefix))).toLongLong());
+      } else {
+        lines << line;
+      }
+    }
+    return lines.join(QLatin1Char('\n'));
   }
+
+  // The largest peak resident memory of the runs of modes other than "load".
+  mutable long long peakKiB = 0;
 };
+
+// The peak memory of the program's runs against 1.1 x the archive + 20 MB.
+void PrintPeak(const Stage& stage, const QString& archive) {
+  const double file = static_cast<double>(QFileInfo(archive).size());
+  const double budget = 1.1 * file + 20e6;
+  const double peak = static_cast<double>(stage.peakKiB) * 1024;
+  std::printf(
+      "peak RSS %.1f MiB = %.3f x the archive (%.1f MiB); budget 1.1 x + 20 MB = %.1f MiB\n",
+      peak / (1 << 20), peak / file, file / (1 << 20), budget / (1 << 20));
+}
 
 int Harness(const QString& self, const std::string& mode, const QString& archive, int count) {
   const Stage stage(self, archive);
   std::printf("%s with %s\n", mode.c_str(), qPrintable(archive));
   if (mode == "startup") {
+    const long long peakBefore = stage.peakKiB;
     const double load = stage.Run("load", 3).toDouble();
+    stage.peakKiB = peakBefore;  // three loads one after another: not the program
     std::vector<double> startups;
     for (int i = 0; i < count; ++i) {
       double painted = 0;
@@ -286,9 +377,11 @@ int Harness(const QString& self, const std::string& mode, const QString& archive
         "table load %.1f ms; start-up to the painted main menu median %.1f ms over %d runs "
         "(max %.1f ms); start-up minus load %.1f ms (budget 300 ms)\n",
         load, median, count, *std::max_element(startups.begin(), startups.end()), median - load);
+    PrintPeak(stage, archive);
     return 0;
   }
   std::printf("%s\n", qPrintable(stage.Run(mode.c_str(), count)));
+  PrintPeak(stage, archive);
   return 0;
 }
 
@@ -298,15 +391,24 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::string(argv[1]) == kChildFlag) {
     return Child(argv[2], std::atoi(argv[3]), argc, argv);
   }
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s startup|paging|search ARCHIVE [COUNT]\n", argv[0]);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // `--records N` names the shared generator's file of N records.
+  if (args.size() >= 3 && args[1] == "--records") {
+    args[1] = GeneratedArchive(std::atol(args[2].c_str()));
+    args.erase(args.begin() + 2);
+  }
+  const std::string mode = args.empty() ? "" : args[0];
+  if (args.size() < 2 || (mode != "startup" && mode != "paging" && mode != "search")) {
+    std::fprintf(stderr,
+                 "usage: %s startup|paging|search ARCHIVE|--records N [COUNT]\n"
+                 "  --records N: %s/rNAME.dbf of the shared generator (N = 10000, 100000,\n"
+                 "  1000000, or 2290000 for the largest archive, r2290k.dbf)\n",
+                 argv[0], kGeneratedFolder);
     return 2;
   }
-  const std::string mode = argv[1];
-  if (mode != "startup" && mode != "paging" && mode != "search") return 2;
   const int defaults = mode == "paging" ? 500 : 5;
-  const int count = argc > 3 ? std::atoi(argv[3]) : defaults;
+  const int count = args.size() > 2 ? std::atoi(args[2].c_str()) : defaults;
   QCoreApplication application(argc, argv);
-  return Harness(QCoreApplication::applicationFilePath(), mode, QString::fromLocal8Bit(argv[2]),
+  return Harness(QCoreApplication::applicationFilePath(), mode, QString::fromStdString(args[1]),
                  count);
 }
