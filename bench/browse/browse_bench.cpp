@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/startup.h"
@@ -85,13 +86,38 @@ class PaintCounter : public QObject {
 
 // --- in the copy, beside the archives ------------------------------------------------
 
+constexpr const char* kReviewsPrefix = "reviews window made in ms ";
+
+// How long the making of the reviews window took: its table's load, and the
+// little else the window does.
+QWidget* (*makeReviews)() = nullptr;
+double reviewsMs = 0;
+
+QWidget* TimedReviews() {
+  QElapsedTimer timer;
+  timer.start();
+  QWidget* window = makeReviews();
+  reviewsMs = Ms(timer);
+  return window;
+}
+
 // The real start-up; prints "painted" as soon as the main menu has painted:
 // after the first paint of a widget of the menu, once that repaint pass (all
-// of the window's widgets) is through.
+// of the window's widgets) is through. Then prints how long the reviews
+// window took to make.
 int ChildStartup(int argc, char** argv) {
   QApplication application(argc, argv);
   shell::PrepareApplication();
-  const shell::WindowSet windows(app::StartupWindows());
+  // The program's own order of windows, the reviews window's making timed.
+  std::vector<shell::StartupWindow> order(app::StartupWindows().begin(),
+                                          app::StartupWindows().end());
+  for (shell::StartupWindow& window : order) {
+    if (std::string_view(window.name) == "FormReviews") {
+      makeReviews = window.create;
+      window.create = TimedReviews;
+    }
+  }
+  const shell::WindowSet windows(order);
   struct FirstPaint : QObject {
     QWidget* window = nullptr;
     bool seen = false;
@@ -110,7 +136,9 @@ int ChildStartup(int argc, char** argv) {
   } firstPaint;
   firstPaint.window = windows.MainWindow();
   application.installEventFilter(&firstPaint);
-  return shell::RunEventLoop(windows);
+  const int rc = shell::RunEventLoop(windows);
+  std::printf("%s%.3f\n", kReviewsPrefix, reviewsMs);
+  return rc;
 }
 
 // The reviews window made by start-up, shown and active.
@@ -363,20 +391,37 @@ int Harness(const QString& self, const std::string& mode, const QString& archive
   const Stage stage(self, archive);
   std::printf("%s with %s\n", mode.c_str(), qPrintable(archive));
   if (mode == "startup") {
-    const long long peakBefore = stage.peakKiB;
-    const double load = stage.Run("load", 3).toDouble();
-    stage.peakKiB = peakBefore;  // three loads one after another: not the program
-    std::vector<double> startups;
+    // Loading a large archive costs mostly the first touch of fresh memory,
+    // which varies several-fold from one process to the next on a virtual
+    // machine. So each start-up is measured against the making of its own
+    // reviews window (the load, and little else), and against a load of the
+    // archive alone in a fresh process just before it.
+    std::vector<double> loads, startups, made, added;
     for (int i = 0; i < count; ++i) {
+      const long long peakBefore = stage.peakKiB;
+      loads.push_back(stage.Run("load", 1).toDouble());
+      stage.peakKiB = peakBefore;  // the load alone is not the program
       double painted = 0;
-      stage.Run("startup", 0, &painted);
+      const QString out = stage.Run("startup", 0, &painted);
+      const qsizetype at = out.indexOf(QLatin1String(kReviewsPrefix));
+      if (at < 0) {
+        std::fprintf(stderr, "the start-up did not say how long the reviews window took\n");
+        return 1;
+      }
+      made.push_back(
+          out.mid(at + qsizetype(std::strlen(kReviewsPrefix))).section('\n', 0, 0).toDouble());
       startups.push_back(painted);
+      added.push_back(painted - made.back());
     }
-    const double median = Median(startups);
     std::printf(
-        "table load %.1f ms; start-up to the painted main menu median %.1f ms over %d runs "
-        "(max %.1f ms); start-up minus load %.1f ms (budget 300 ms)\n",
-        load, median, count, *std::max_element(startups.begin(), startups.end()), median - load);
+        "table load alone median %.1f ms (max %.1f); start-up to the painted main menu median "
+        "%.1f ms (max %.1f), of which the reviews window %.1f ms (max %.1f); over %d runs\n"
+        "start-up minus its reviews window: median %.1f ms (min %.1f, max %.1f; budget 300 ms)\n",
+        Median(loads), *std::max_element(loads.begin(), loads.end()), Median(startups),
+        *std::max_element(startups.begin(), startups.end()), Median(made),
+        *std::max_element(made.begin(), made.end()), count, Median(added),
+        *std::min_element(added.begin(), added.end()),
+        *std::max_element(added.begin(), added.end()));
     PrintPeak(stage, archive);
     return 0;
   }
