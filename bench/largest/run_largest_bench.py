@@ -148,7 +148,7 @@ def dialog(args, path):
                                  stderr=subprocess.DEVNULL, text=True, env=env, check=True).stdout
             peak = int(rss.read().split()[-1])
     size = os.path.getsize(path)
-    print(f"  {out.strip()}; peak RSS {peak / 1024:.1f} MiB = {peak * 1024 / size:.3f} x the file "
+    print(f"  text ' '{out.rstrip()}; peak RSS {peak / 1024:.1f} MiB = {peak * 1024 / size:.3f} x the file "
           f"(budget 1.1 x + 20 MB = {(1.1 * size + 20e6) / 2**20:.1f} MiB)")
 
 
