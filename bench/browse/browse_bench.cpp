@@ -10,6 +10,9 @@
 //                                         key from the last
 //   browse_bench search ARCHIVE [RUNS]    Search for a text found only in the
 //                                         last record, and for one found nowhere
+//   browse_bench dialog ARCHIVE [RUNS]    the reviews window's search dialog
+//                                         (its side-bar entry clicked) listing
+//                                         every record: the text " "
 //
 // ARCHIVE may be given as `--records N`: the shared generator's file of N
 // records in /var/tmp/dbf-bench (r1m.dbf for 1000000, r2290k.dbf for
@@ -25,12 +28,15 @@
 
 #include <sys/resource.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,10 +52,13 @@
 
 #include "app/startup.h"
 #include "browse/archive_windows.h"
+#include "browse/form_ricerca.h"
+#include "browse/search_result_model.h"
 #include "dbf/mdbf_table.h"
 #include "shell/application.h"
 #include "ui/db_navigator.h"
 #include "ui/db_text.h"
+#include "ui/entry_label.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -255,6 +264,47 @@ int ChildSearch(TArchiveForm& form, int runs) {
   return 0;
 }
 
+// The search dialog opened from the reviews window's side bar, searching
+// for " " (every review's title holds a blank): every record listed, the
+// list painted.
+int ChildDialog(TArchiveForm& form, int runs) {
+  int notices = 0;
+  ui::SetMessageHandler([&notices](const ui::MessageRequest&) { ++notices; });
+  QWidget* entry = form.LabSearch;
+  const QPointF inside(entry->width() / 2.0, entry->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, inside, entry->mapToGlobal(inside), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(entry, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, inside, entry->mapToGlobal(inside),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(entry, &release);
+  QApplication::processEvents();
+  TFormRicerca* dialog = form.SearchDialog;
+  if (dialog == nullptr || !dialog->isVisible()) {
+    std::fprintf(stderr, "the search dialog did not open\n");
+    return 1;
+  }
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    dialog->Results()->Clear();
+    QApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    dialog->EditSearch->setEditText(QStringLiteral(" "));
+    dialog->BtnSearch->click();
+    dialog->OutputSearch->viewport()->repaint();  // the lines drawn, not only queued
+    QApplication::processEvents();
+    times.push_back(Ms(timer));
+  }
+  const int lines = dialog->Results()->Count();
+  std::printf(
+      "records %d: the dialog listed %d lines for \" \", filled and painted median %.1f ms "
+      "(max %.1f) over %d runs; %d notices\n",
+      form.Table.RecordCount(), lines, Median(times), *std::max_element(times.begin(), times.end()),
+      runs, notices);
+  return lines == form.Table.RecordCount() ? 0 : 1;
+}
+
 int ChildLoad(const char* archive, int runs) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
@@ -279,6 +329,10 @@ int ChildMode(const std::string& mode, int count, int argc, char** argv) {
   if (mode == "search") {
     return WithReviewsWindow(argc, argv,
                              [&](TArchiveForm& form) { return ChildSearch(form, count); });
+  }
+  if (mode == "dialog") {
+    return WithReviewsWindow(argc, argv,
+                             [&](TArchiveForm& form) { return ChildDialog(form, count); });
   }
   return 2;
 }
@@ -443,9 +497,10 @@ int main(int argc, char** argv) {
     args.erase(args.begin() + 2);
   }
   const std::string mode = args.empty() ? "" : args[0];
-  if (args.size() < 2 || (mode != "startup" && mode != "paging" && mode != "search")) {
+  if (args.size() < 2 ||
+      (mode != "startup" && mode != "paging" && mode != "search" && mode != "dialog")) {
     std::fprintf(stderr,
-                 "usage: %s startup|paging|search ARCHIVE|--records N [COUNT]\n"
+                 "usage: %s startup|paging|search|dialog ARCHIVE|--records N [COUNT]\n"
                  "  --records N: %s/rNAME.dbf of the shared generator (N = 10000, 100000,\n"
                  "  1000000, or 2290000 for the largest archive, r2290k.dbf)\n",
                  argv[0], kGeneratedFolder);

@@ -9,10 +9,12 @@ must not grow with the file, and what must stay right.
            printed, checked against the record count and against the shared
            `scan` (and the generator's log, when it has one beside the file).
            The peak RSS must be the same on both files.
-  browser  `browse_bench` startup, paging and search on the largest file,
-           with the peak RSS of each run against 1.1 x the file + 20 MB.
-  dialog   `bench_search_dialog FILE " "` on the largest file: every record
-           listed (offscreen), fill time and peak RSS.
+  browser  `browse_bench` startup, paging, search and dialog (the reviews
+           window's search dialog listing every record) on the largest
+           file, with the peak RSS of each against 1.1 x the file + 20 MB.
+  dialog   `bench_search_dialog FILE " "` on the largest file: the dialog
+           alone over the loaded table, every record listed (offscreen),
+           fill time and peak RSS.
 
     /usr/bin/python3 bench/largest/run_largest_bench.py [--bin build/bin] [--bench-bin build/bench-bin] [--only tool|browser|dialog]
 
@@ -129,7 +131,8 @@ def tool(args, files):
 def browser(args, path):
     bench = os.path.join(args.bench_bin, "browse_bench")
     env = dict(os.environ, XDG_RUNTIME_DIR=tempfile.gettempdir())
-    for mode, count in (("startup", args.runs), ("paging", 500), ("search", args.runs)):
+    for mode, count in (("startup", args.runs), ("paging", 500), ("search", args.runs),
+                        ("dialog", args.runs)):
         out = subprocess.run([bench, mode, path, str(count)], stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL, text=True, env=env, check=True).stdout
         for line in out.strip().splitlines()[1:]:
