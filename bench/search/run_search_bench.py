@@ -14,7 +14,8 @@ run in alternation (A B A B ...) so that ratios hold up on a busy machine:
           against the floor of a tool that reads the cached file once,
           `dd if=FILE of=/dev/null bs=4M`, through the shared floor_ratio.py
           (whole processes, output read through a pipe, median of the
-          per-pair ratios). Needs only quorvel-dbf.
+          per-pair ratios), on all cores and then pinned to one core.
+          Needs only quorvel-dbf.
 
     /usr/bin/python3 bench/search/run_search_bench.py [--bin build/bin] [--bench-bin build/bench-bin] [--pairs 5] [--only walk|tool|dialog|floor]
 
@@ -113,9 +114,14 @@ def floor(args, data):
     cases = [(f"{w} --all --count", [cli, "search", data, w, "--all", "--count"]) for w in WORDS]
     cases.append((f"{WORDS[0]} --all --list TITLE",
                   [cli, "search", data, WORDS[0], "--all", "--list", "TITLE"]))
-    for label, argv in cases:
-        line = run(["/usr/bin/python3", ratio, data, str(args.pairs), "--floor", "dd", "--"] + argv)
-        print(f"  {label}: {line.split(': ', 1)[-1].strip()}", flush=True)
+    # On every core the machine gives, and then with everything (the timer,
+    # the tool or dd, and the reader) on one core: a figure that does not
+    # depend on how the two ends of the pipe land on the processors.
+    for cores, prefix in (("all cores", []), ("one core", ["taskset", "-c", "0"])):
+        for label, argv in cases:
+            line = run(prefix + ["/usr/bin/python3", ratio, data, str(args.pairs), "--floor", "dd",
+                                 "--"] + argv)
+            print(f"  {cores}, {label}: {line.split(': ', 1)[-1].strip()}", flush=True)
 
 
 def dialog(args, data):
