@@ -21,8 +21,11 @@ run in alternation (A B A B ...) so that ratios hold up on a busy machine:
 
     /usr/bin/python3 bench/search/run_search_bench.py [--bin build/bin] [--bench-bin build/bench-bin] [--pairs 5] [--only walk|tool|dialog|floor]
 
+    ... [--records 1000000|2290000]
+
 The data file is made by the shared generator when it is missing (about 35 s
-for a million records). See bench/README.md.
+for a million records; `--records 2290000` is the largest archive, 2.14 GB,
+r2290k.dbf). See bench/README.md.
 """
 import argparse
 import datetime
