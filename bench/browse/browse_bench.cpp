@@ -27,6 +27,7 @@
 // and runs the copy there, offscreen, with a placement store of its own.
 
 #include <sys/resource.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -35,7 +36,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -60,6 +60,7 @@
 #include "ui/db_text.h"
 #include "ui/entry_label.h"
 #include "ui/message_box.h"
+#include "ui/uniform_list_view.h"
 
 namespace {
 
