@@ -13,7 +13,8 @@ against the floor of a tool whose output is about as large as its input:
 reads (the shared floor_ratio.py; median of the per-pair ratios).
 
 Needs `apt-get install dbview gdal-bin` (only for this benchmark). The data
-file is made by the shared generator when it is missing. See bench/README.md.
+file is made by the shared generator when it is missing; `--records 2290000`
+is the largest archive (2.14 GB, r2290k.dbf). See bench/README.md.
 """
 import argparse
 import datetime

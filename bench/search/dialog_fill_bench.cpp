@@ -6,7 +6,6 @@
 // Xvfb. Nothing here passes or fails.
 #include <QApplication>
 #include <QComboBox>
-#include <QListView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "dbf/mdbf_table.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
+#include "ui/uniform_list_view.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -10,16 +10,22 @@ run in alternation (A B A B ...) so that ratios hold up on a busy machine:
           `scan FILE WORD 1 simd mmap`; wall time and peak RSS;
   dialog  the search dialog filling and painting its list: every record (the
           text " ", which every title holds) and the hit word; offscreen;
+          with the process's peak RSS against 1.1 x the file + 20 MiB
+          (--records 2290000: the 2.14 GB archive);
   floor   `quorvel-dbf search FILE WORD --all --count` and `--all --list TITLE`
           against the floor of a tool that reads the cached file once,
           `dd if=FILE of=/dev/null bs=4M`, through the shared floor_ratio.py
           (whole processes, output read through a pipe, median of the
-          per-pair ratios). Needs only quorvel-dbf.
+          per-pair ratios), on all cores and then pinned to one core.
+          Needs only quorvel-dbf.
 
     /usr/bin/python3 bench/search/run_search_bench.py [--bin build/bin] [--bench-bin build/bench-bin] [--pairs 5] [--only walk|tool|dialog|floor]
 
+    ... [--records 1000000|2290000]
+
 The data file is made by the shared generator when it is missing (about 35 s
-for a million records). See bench/README.md.
+for a million records; `--records 2290000` is the largest archive, 2.14 GB,
+r2290k.dbf). See bench/README.md.
 """
 import argparse
 import datetime
@@ -110,18 +116,31 @@ def floor(args, data):
     cases = [(f"{w} --all --count", [cli, "search", data, w, "--all", "--count"]) for w in WORDS]
     cases.append((f"{WORDS[0]} --all --list TITLE",
                   [cli, "search", data, WORDS[0], "--all", "--list", "TITLE"]))
-    for label, argv in cases:
-        line = run(["/usr/bin/python3", ratio, data, str(args.pairs), "--floor", "dd", "--"] + argv)
-        print(f"  {label}: {line.split(': ', 1)[-1].strip()}", flush=True)
+    # On every core the machine gives, and then with everything (the timer,
+    # the tool or dd, and the reader) on one core: a figure that does not
+    # depend on how the two ends of the pipe land on the processors.
+    for cores, prefix in (("all cores", []), ("one core", ["taskset", "-c", "0"])):
+        for label, argv in cases:
+            line = run(prefix + ["/usr/bin/python3", ratio, data, str(args.pairs), "--floor", "dd",
+                                 "--"] + argv)
+            print(f"  {cores}, {label}: {line.split(': ', 1)[-1].strip()}", flush=True)
 
 
 def dialog(args, data):
     bench = os.path.join(args.bench_bin, "bench_search_dialog")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    # The whole process (the table held, the dialog and its lines) against
+    # the memory a browser may take for the file.
+    limit = (1.1 * os.path.getsize(data) + 20 * 2**20) / 2**10
     with tempfile.TemporaryDirectory() as config:
         env["XDG_CONFIG_HOME"] = config
         for text in (" ", WORDS[0]):
-            print("  " + run([bench, data, text, "--passes", "5"], env=env).strip(), flush=True)
+            with tempfile.NamedTemporaryFile("r") as rss:
+                out = run(["/usr/bin/time", "-f", "%M", "-o", rss.name, bench, data, text,
+                           "--passes", "5"], env=env)
+                peak = int(rss.read().split()[-1])
+            print(f"  {out.strip()}; peak RSS {peak / 1024:.0f} MiB "
+                  f"({peak / limit:.3f} of 1.1 x file + 20 MiB)", flush=True)
 
 
 def main():
@@ -142,7 +161,8 @@ def main():
         if not os.access(os.path.join(folder, prog), os.X_OK):
             sys.exit(f"missing {prog} in {folder}: build the bench targets first")
     os.makedirs(args.data, exist_ok=True)
-    data = os.path.join(args.data, NAMES.get(args.records, f"r{args.records}") + ".dbf")
+    name = NAMES.get(args.records, f"r{args.records}")
+    data = os.path.join(args.data, name + ".dbf")
     if not os.path.exists(data):
         print(f"generating {data} ...", flush=True)
         subprocess.run(["/usr/bin/python3", os.path.join(SHARED_BENCH, "gen_dbf.py"),

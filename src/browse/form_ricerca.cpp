@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <vector>
 
 #include "browse/search_result_model.h"
 #include "browse/search_text.h"
@@ -28,6 +28,7 @@
 #include "ui/fonts.h"
 #include "ui/message_box.h"
 #include "ui/table_walk.h"
+#include "ui/uniform_list_view.h"
 #include "ui/widget_color.h"
 
 namespace {
@@ -79,10 +80,10 @@ void TFormRicerca::BuildControls() {
 
   results_ = new browse::TSearchResultModel(this);
 
-  OutputSearch = new QListView(this);
+  // A million lines are shown without laying each one out.
+  OutputSearch = new ui::TUniformListView(this);
   OutputSearch->setObjectName(QStringLiteral("OutputSearch"));
   OutputSearch->setModel(results_);
-  OutputSearch->setUniformItemSizes(true);
   OutputSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
   OutputSearch->setSelectionMode(QAbstractItemView::SingleSelection);
   OutputSearch->installEventFilter(this);  // the first key that moves selects line 1
@@ -239,38 +240,38 @@ void TFormRicerca::BtnSearchClick() {
   const std::string text = browse::SearchBytes(typed);
   results_->Clear();
 
-  browse::TSearchResultLines lines;
+  // A line keeps its record number; the model makes its text from the held
+  // record when the line is drawn.
+  std::vector<std::int32_t> found;
   const std::string listField = FieldNameBytes(ListField);
+  const auto showLines = [&] {
+    dbf::TMDBFTable* table = Table;
+    results_->SetLines(std::move(found), [table, listField](std::int32_t recordNumber) {
+      return dbf::HeldFieldText(*table, recordNumber, listField);
+    });
+  };
   try {
     ui::TableWalk walk(*Table);
     const std::int32_t remembered = Table->RecordNumber();
-    ReserveLines(lines, listField);
+    // Room for a line per record, so that a search that lists most of a
+    // large table never moves what it has gathered.
+    if (Table->Active()) found.reserve(static_cast<std::size_t>(Table->RecordCount()));
     dbf::ListMatches(*Table, text, listField,
-                     [&lines](std::int32_t recordNumber, std::string_view listText) {
-                       lines.Add(listText, recordNumber);
+                     [&found](std::int32_t recordNumber, std::string_view /*listText*/) {
+                       found.push_back(recordNumber);
                      });
     // Back to the remembered record: First, then MoveBy(remembered - 1).
     Table->FirstThenMoveBy(remembered - 1);
   } catch (...) {
     // The lines found before the error stay; the display controls and the
     // mouse cursor are already restored.
-    results_->SetLines(std::move(lines));
+    showLines();
     ui::ReportCurrentException();
     return;
   }
-  results_->SetLines(std::move(lines));
+  showLines();
   if (results_->Count() == 0)
     ui::ShowInformation(this, shell::LoadText(shell::text_id::kNoRecordFound));
-}
-
-// Room for a line per record, so that a search that lists most of a large
-// table never moves what it has gathered.
-void TFormRicerca::ReserveLines(browse::TSearchResultLines& lines,
-                                const std::string& listField) const {
-  const dbf::TField* field = Table->Active() ? Table->FindField(listField) : nullptr;
-  if (field == nullptr) return;
-  const auto records = static_cast<std::size_t>(Table->RecordCount());
-  lines.Reserve(records, records * static_cast<std::size_t>(field->Size()));
 }
 
 void TFormRicerca::OutputSearchClick() {

@@ -26,12 +26,10 @@
 
 #include <QString>
 #include <QWidget>
-#include <string>
 
 class QComboBox;
 class QKeyEvent;
 class QLabel;
-class QListView;
 class QPushButton;
 class QStatusBar;
 
@@ -41,11 +39,13 @@ class TMDBFTable;
 namespace shell {
 class TFormPlacement;
 }
+namespace ui {
+class TUniformListView;
+}
 
 namespace browse {
-class TSearchResultLines;
 class TSearchResultModel;
-}  // namespace browse
+}
 
 class TFormRicerca : public QWidget {
   Q_OBJECT
@@ -63,10 +63,10 @@ class TFormRicerca : public QWidget {
                    dbf::TMDBFTable* table);
 
   // Members in their declared order.
-  QListView* OutputSearch;  // the result lines (text of ListField, record number)
-  QWidget* Panel1;          // the red strip at the top
-  QLabel* LabelTypeStr;     // the prompt
-  QPushButton* BtnSearch;   // starts the search
+  ui::TUniformListView* OutputSearch;  // the result lines (text of ListField, record number)
+  QWidget* Panel1;                     // the red strip at the top
+  QLabel* LabelTypeStr;                // the prompt
+  QPushButton* BtnSearch;              // starts the search
   shell::TFormPlacement* PlacementInfo;
   QStatusBar* StatusBar1;            // an empty strip at the bottom
   QComboBox* EditSearch;             // the text to find; its list is the history
@@ -96,7 +96,6 @@ class TFormRicerca : public QWidget {
   // the text in the edit box, with its cursor, as it is.
   void SetCurrentEntryKeepingText(int historyIndex);
   void AddToHistory(const QString& text);
-  void ReserveLines(browse::TSearchResultLines& lines, const std::string& listField) const;
 
   browse::TSearchResultModel* results_ = nullptr;
 };

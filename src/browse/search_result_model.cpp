@@ -6,35 +6,24 @@
 
 namespace browse {
 
-void TSearchResultLines::Reserve(std::size_t lines, std::size_t bytes) {
-  texts_.reserve(bytes);
-  ends_.reserve(lines);
-  recordNumbers_.reserve(lines);
-}
-
-void TSearchResultLines::Add(std::string_view text, std::int32_t recordNumber) {
-  texts_.append(text);
-  ends_.push_back(texts_.size());
-  recordNumbers_.push_back(recordNumber);
-}
-
-std::string_view TSearchResultLines::Text(std::size_t line) const {
-  const std::size_t begin = line == 0 ? 0 : ends_[line - 1];
-  return std::string_view(texts_).substr(begin, ends_[line] - begin);
-}
-
-void TSearchResultModel::SetLines(TSearchResultLines lines) {
+void TSearchResultModel::SetLines(std::vector<std::int32_t> recordNumbers, LineText lineText) {
   beginResetModel();
-  lines_ = std::move(lines);
+  recordNumbers_ = std::move(recordNumbers);
+  lineText_ = std::move(lineText);
   endResetModel();
 }
 
 QString TSearchResultModel::Text(int row) const {
-  return ui::FromCp1252(lines_.Text(static_cast<std::size_t>(row)));
+  return lineText_ ? ui::FromCp1252(lineText_(RecordNumber(row))) : QString();
 }
 
 std::int32_t TSearchResultModel::RecordNumber(int row) const {
-  return lines_.RecordNumber(static_cast<std::size_t>(row));
+  return recordNumbers_[static_cast<std::size_t>(row)];
+}
+
+QModelIndex TSearchResultModel::index(int row, int column, const QModelIndex& parent) const {
+  const bool line = column == 0 && !parent.isValid() && row >= 0 && row < Count();
+  return line ? createIndex(row, 0) : QModelIndex();
 }
 
 int TSearchResultModel::rowCount(const QModelIndex& parent) const {

@@ -1,35 +1,17 @@
-// The result lines of the search dialog: per line the listed field's text
-// (Windows-1252 bytes as the table gives them) and the record number it
-// jumps to. The texts are kept as bytes in one block and turned into
-// QStrings only for the lines a view draws, so a million lines fill and show
-// at once; the view must use uniform item sizes for that.
+// The result lines of the search dialog: per line the record number it jumps
+// to. A line's text, the listed field of its record, is made from the record
+// the table holds only when a view draws the line: a million lines take 4 MB
+// and fill at once (shown by ui::TUniformListView, which asks only for the
+// lines it draws), and a line always names the record it jumps to.
 #pragma once
 
 #include <QAbstractListModel>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace browse {
-
-// Lines gathered by a search before they are handed to the model in one go.
-class TSearchResultLines {
- public:
-  // Room for `lines` lines of `bytes` bytes in all, taken before a search
-  // that may list many: the storage then never moves while it fills, and
-  // pages that are never filled cost nothing.
-  void Reserve(std::size_t lines, std::size_t bytes);
-  void Add(std::string_view text, std::int32_t recordNumber);
-  std::size_t Count() const { return recordNumbers_.size(); }
-  std::string_view Text(std::size_t line) const;
-  std::int32_t RecordNumber(std::size_t line) const { return recordNumbers_[line]; }
-
- private:
-  std::string texts_;              // every line's bytes, one after the other
-  std::vector<std::size_t> ends_;  // where each line's bytes end in texts_
-  std::vector<std::int32_t> recordNumbers_;
-};
 
 class TSearchResultModel : public QAbstractListModel {
   Q_OBJECT
@@ -37,22 +19,31 @@ class TSearchResultModel : public QAbstractListModel {
  public:
   // The record number of a line, as data(index, RecordNumberRole).
   static constexpr int RecordNumberRole = Qt::UserRole + 1;
+  // The text of a record's line: Windows-1252 bytes as the table gives them.
+  using LineText = std::function<std::string(std::int32_t recordNumber)>;
 
   using QAbstractListModel::QAbstractListModel;
 
-  // Replaces every line (one model reset).
-  void SetLines(TSearchResultLines lines);
-  void Clear() { SetLines({}); }
+  // Replaces every line (one model reset): one line per record number, in
+  // the order given, each showing lineText(its record number).
+  void SetLines(std::vector<std::int32_t> recordNumbers, LineText lineText);
+  void Clear() { SetLines({}, {}); }
 
-  int Count() const { return static_cast<int>(lines_.Count()); }
+  int Count() const { return static_cast<int>(recordNumbers_.size()); }
   QString Text(int row) const;
   std::int32_t RecordNumber(int row) const;
 
+  // The base class's index() asks rowCount() and columnCount() through
+  // virtual calls, and a list view asks for every row's index as it lays a
+  // million lines out.
+  QModelIndex index(int row, int column = 0,
+                    const QModelIndex& parent = QModelIndex()) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:
-  TSearchResultLines lines_;
+  std::vector<std::int32_t> recordNumbers_;
+  LineText lineText_;
 };
 
 }  // namespace browse

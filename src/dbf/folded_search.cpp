@@ -61,9 +61,24 @@ inline bool TakeFirst(unsigned mask, std::size_t base, const unsigned char* data
 
 #ifdef QUORVEL_X86_SIMD
 
+// The bytes of the 32 positions from `p` that start the needle's first and
+// last byte pair (0xFF), or are NUL when asked.
+template <bool kStopAtNul>
+__attribute__((target("avx2"), always_inline)) inline __m256i PairStartsAvx2(
+    const unsigned char* p, std::size_t nl, __m256i f, __m256i fo, __m256i l, __m256i lo) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + nl - 1));
+  const __m256i pair = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, fo), f),
+                                        _mm256_cmpeq_epi8(_mm256_or_si256(b, lo), l));
+  return kStopAtNul ? _mm256_or_si256(pair, _mm256_cmpeq_epi8(a, _mm256_setzero_si256())) : pair;
+}
+
+// 64 positions per step: the four comparisons are ORed together and tested
+// once, so a step with nothing to report (nearly every step) costs one branch;
+// the masks are taken only when something is there.
+template <bool kStopAtNul>
 __attribute__((target("avx2"))) std::size_t ScanAvx2(const unsigned char* data, std::size_t size,
-                                                     std::size_t from, const std::string& needle,
-                                                     bool stopAtNul) {
+                                                     std::size_t from, const std::string& needle) {
   const std::size_t nl = needle.size();
   const ByteTest first = TestFor(static_cast<unsigned char>(needle.front()));
   const ByteTest last = TestFor(static_cast<unsigned char>(needle.back()));
@@ -71,19 +86,19 @@ __attribute__((target("avx2"))) std::size_t ScanAvx2(const unsigned char* data, 
   const __m256i fo = _mm256_set1_epi8(static_cast<char>(first.orMask));
   const __m256i l = _mm256_set1_epi8(static_cast<char>(last.folded));
   const __m256i lo = _mm256_set1_epi8(static_cast<char>(last.orMask));
-  const __m256i zero = _mm256_setzero_si256();
   std::size_t i = from;
-  for (; i + nl - 1 + 32 <= size; i += 32) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + nl - 1));
-    const __m256i pair = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, fo), f),
-                                          _mm256_cmpeq_epi8(_mm256_or_si256(b, lo), l));
-    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(pair));
-    if (stopAtNul) mask |= static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero)));
-    std::size_t found;
-    if (mask != 0 && TakeFirst(mask, i, data, needle, stopAtNul, found)) return found;
+  std::size_t found;
+  for (; i + nl - 1 + 64 <= size; i += 64) {
+    const __m256i low = PairStartsAvx2<kStopAtNul>(data + i, nl, f, fo, l, lo);
+    const __m256i high = PairStartsAvx2<kStopAtNul>(data + i + 32, nl, f, fo, l, lo);
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any)) continue;
+    const auto lowMask = static_cast<unsigned>(_mm256_movemask_epi8(low));
+    if (lowMask != 0 && TakeFirst(lowMask, i, data, needle, kStopAtNul, found)) return found;
+    const auto highMask = static_cast<unsigned>(_mm256_movemask_epi8(high));
+    if (highMask != 0 && TakeFirst(highMask, i + 32, data, needle, kStopAtNul, found)) return found;
   }
-  return ScanScalar(data, size, i, needle, stopAtNul);
+  return ScanScalar(data, size, i, needle, kStopAtNul);
 }
 
 std::size_t ScanSse2(const unsigned char* data, std::size_t size, std::size_t from,
@@ -145,8 +160,11 @@ std::size_t TFoldedFinder::Scan(const unsigned char* data, std::size_t size, std
 #ifdef QUORVEL_X86_SIMD
   // Short texts (a field's text) are not worth the set-up of a SIMD pass.
   if (size - from >= 64) {
-    return HasAvx2() ? ScanAvx2(data, size, from, needle_, stopAtNul)
-                     : ScanSse2(data, size, from, needle_, stopAtNul);
+    if (HasAvx2()) {
+      return stopAtNul ? ScanAvx2<true>(data, size, from, needle_)
+                       : ScanAvx2<false>(data, size, from, needle_);
+    }
+    return ScanSse2(data, size, from, needle_, stopAtNul);
   }
 #endif
   return ScanScalar(data, size, from, needle_, stopAtNul);

@@ -72,6 +72,11 @@ class TRecordMatcher {
   bool ScanRun(std::string_view run, std::size_t length, std::size_t& at, OnMatch&& onMatch) {
     if (length == 0) return true;
     const std::size_t count = run.size() / length;
+    // The first records' heads at once, rather than one wait after another
+    // until the prefetching below has got ahead.
+    for (std::size_t r = 0; r < count && r < kPrefetchAhead; ++r) {
+      PrefetchHead(run.data() + r * length, length);
+    }
     std::size_t i = 0;
     while (i < count) {
       std::size_t candidate = count;
@@ -86,6 +91,12 @@ class TRecordMatcher {
         if (MayMatchOrRaiseInDates(record) && !TestAndReport(record, i, at, onMatch)) return false;
       }
       if (candidate >= count) break;
+      // A text found in most records (a blank, a common letter) makes each
+      // record a candidate, and the test then waits on memory for every
+      // record: ask for the records a few ahead while this one is tested.
+      if (candidate + kPrefetchAhead < count) {
+        PrefetchHead(run.data() + (candidate + kPrefetchAhead) * length, length);
+      }
       if (!TestAndReport(run.substr(candidate * length, length), candidate, at, onMatch)) {
         return false;
       }
@@ -96,6 +107,15 @@ class TRecordMatcher {
 
  private:
   class DateField;
+
+  static constexpr std::size_t kPrefetchAhead = 8;
+
+  // The first two cache lines of a record: its deletion flag and its first
+  // fields, what a record that matches early is tested on.
+  static void PrefetchHead(const char* record, std::size_t length) {
+    __builtin_prefetch(record);
+    if (length > 64) __builtin_prefetch(record + 64);
+  }
 
   template <typename OnMatch>
   bool TestAndReport(std::string_view record, std::size_t index, std::size_t& at,

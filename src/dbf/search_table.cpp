@@ -112,14 +112,14 @@ class HeldRecordWalk {
         }
       }
       const std::size_t runFirst = i;
+      const std::string_view run(head.data(), (end - i) * length);
       std::size_t inRun = 0;
       bool going;
       try {
-        going = matcher_.ScanRun(std::string_view(head.data(), (end - i) * length), length, inRun,
-                                 [&](std::size_t index, const TRecordMatcher::Match& match) {
-                                   return onMatch(runFirst + index, list_.Text(runFirst + index),
-                                                  match);
-                                 });
+        going = matcher_.ScanRun(
+            run, length, inRun, [&](std::size_t index, const TRecordMatcher::Match& match) {
+              return onMatch(runFirst + index, run.substr(index * length, length), match);
+            });
       } catch (...) {
         at = runFirst + inRun;
         throw;
@@ -223,6 +223,25 @@ void ListMatches(TDataSet& dataset, std::string_view text, std::string_view list
     throw;
   }
   StandOn(table, walk.Count());
+}
+
+std::string HeldFieldText(const TMDBFTable& table, std::int32_t recordNumber,
+                          std::string_view field) {
+  const TRecordList* records = table.RecordList();
+  const TField* found = table.Active() ? table.FindField(field) : nullptr;
+  if (found == nullptr || records == nullptr || recordNumber < 1 ||
+      static_cast<std::size_t>(recordNumber) > records->Count()) {
+    return {};
+  }
+  const std::string_view record = records->Text(static_cast<std::size_t>(recordNumber) - 1);
+  const auto size = static_cast<std::size_t>(std::max<std::int32_t>(table.RecordSize(), 0));
+  std::string text;
+  try {
+    ReadFieldValue(table.DBFField(*found), record.substr(0, size), table.DateFormat(), &text);
+  } catch (...) {
+    return {};  // the listing raised this error when it reached the record
+  }
+  return text;
 }
 
 }  // namespace dbf

@@ -33,6 +33,7 @@
 namespace dbf {
 
 class TDataSet;
+class TMDBFTable;
 
 // The text with the bytes A..Z turned into a..z.
 std::string FoldText(std::string_view text);
@@ -61,5 +62,13 @@ void ListMatches(TDataSet& table, std::string_view text, std::string_view listFi
                  const MatchSink& onMatch);
 void ListMatchesByCursor(TDataSet& table, std::string_view text, std::string_view listField,
                          const MatchSink& onMatch);
+
+// The AsString text of field `field` of the record numbered `recordNumber`,
+// read from the record the table holds, without moving the cursor: the text
+// a listing reported for that record, for as long as the record is unchanged.
+// Empty when the table is closed or has no such record or field, or when the
+// record's bytes give no text (a stored date that gives no date).
+std::string HeldFieldText(const TMDBFTable& table, std::int32_t recordNumber,
+                          std::string_view field);
 
 }  // namespace dbf

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
@@ -19,6 +18,7 @@
 #include "shell/application.h"
 #include "shell/form_placement.h"
 #include "shell/texts.h"
+#include "ui/uniform_list_view.h"
 
 using dbf::test::DbfFixture;
 
@@ -105,7 +105,13 @@ class SearchDialogTest : public QObject {
     QCOMPARE(d.StatusBar1->geometry(), QRect(0, d.height() - 19, d.width(), 19));
     QCOMPARE(d.StatusBar1->currentMessage(), QString());
     QCOMPARE(d.OutputSearch->geometry(), QRect(0, 63, d.width(), d.height() - 63 - 19));
-    QVERIFY(d.OutputSearch->uniformItemSizes());
+    // The lines are one below the other, all of one height.
+    Search("word");
+    const QRect line1 = d.OutputSearch->visualRect(d.Results()->index(0));
+    QCOMPARE(line1.topLeft(), QPoint(0, 0));
+    QVERIFY(line1.height() > 0);
+    QCOMPARE(d.OutputSearch->visualRect(d.Results()->index(2)),
+             line1.translated(0, 2 * line1.height()));
 
     // Keyboard order: the result list, the button, the edit box.
     d.activateWindow();
@@ -480,7 +486,7 @@ class SearchDialogTest : public QObject {
     dialog_->BtnSearchClick();
   }
   void Click(int row) {
-    QListView* view = dialog_->OutputSearch;
+    QAbstractItemView* view = dialog_->OutputSearch;
     const QRect rect = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
   }

@@ -82,6 +82,29 @@ TEST(FoldedFinder, AgreesWithThePlainScanAtEveryLengthAndStart) {
   }
 }
 
+// Long blank texts with one thing planted: the wide scan steps over blocks
+// with nothing in them, so a lone occurrence or NUL must be found at any
+// offset within a step and across the boundary between two steps.
+TEST(FoldedFinder, FindsALoneOccurrenceOrNulAtEveryOffset) {
+  const std::string needles[] = {"z", "zeldoria", std::string("Z\xE8", 2)};
+  for (const std::string& needle : needles) {
+    const TFoldedFinder finder(needle);
+    const std::string folded = FoldText(needle);
+    for (std::size_t at = 0; at + needle.size() <= 200; ++at) {
+      std::string hay(200, ' ');
+      hay.replace(at, needle.size(), needle);
+      ASSERT_EQ(finder.Find(hay), at) << needle << " at " << at;
+      // A near miss before it (first byte only) must not stop the scan.
+      if (at >= 2) hay[at - 2] = needle[0];
+      ASSERT_EQ(finder.FindOrNul(hay), Reference(hay, folded, 0, true)) << needle << " at " << at;
+      hay.assign(200, ' ');
+      hay[at] = '\0';
+      ASSERT_EQ(finder.FindOrNul(hay), at) << "NUL at " << at;
+      ASSERT_EQ(finder.Find(hay), TFoldedFinder::npos) << "NUL at " << at;
+    }
+  }
+}
+
 TEST(FoldedFinder, EmptyNeedleFindsOnlyNulBytes) {
   const TFoldedFinder finder("");
   const std::string hay = std::string(100, 'a') + '\0' + "b";

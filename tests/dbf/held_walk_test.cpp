@@ -188,6 +188,21 @@ TEST(HeldRecordWalk, GivesWhatTheCursorWalkGivesOnRandomTables) {
           << "table " << table << " needle '" << needle << "' listing " << listed;
       compared += byCursor.found > 0 || !byCursor.error.empty() || !listedByCursor.lines.empty();
     }
+    // A listed line's text made again later from the held record is the
+    // text AsString gives there (empty where it raises), record by record.
+    for (std::int32_t record = 1; record <= t->RecordCount(); ++record) {
+      t->First();
+      t->MoveBy(record - 1);
+      for (int f = 0; f < t->FieldCount(); ++f) {
+        std::string text;
+        try {
+          text = t->Fields(f)->AsString();
+        } catch (const EConvertError&) {
+        }
+        ASSERT_EQ(HeldFieldText(*t, record, t->Fields(f)->FieldName()), text)
+            << "table " << table << " record " << record << " field " << f;
+      }
+    }
   }
   // The tables must exercise matches and errors, not only misses.
   EXPECT_GT(compared, 500);

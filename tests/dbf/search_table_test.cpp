@@ -141,6 +141,22 @@ TEST(ListMatches, MissingListedFieldRaisesAtTheFirstMatchOnly) {
   }
 }
 
+// A line's text made again from the held record, for a record that may
+// since have gone: nothing for a record, field or table that is not there.
+TEST(HeldFieldText, EmptyWhereThereIsNoRecordFieldOrOpenTable) {
+  TempDir dir;
+  auto t = OpenTable(dir, NamesTable({"a", "Beta"}));
+  t->Last();
+  EXPECT_EQ(HeldFieldText(*t, 2, "name"), "Beta");
+  EXPECT_EQ(t->RecordNumber(), 2);  // the cursor stays
+  EXPECT_EQ(HeldFieldText(*t, 1, "NAME"), "a");
+  EXPECT_EQ(t->RecordNumber(), 2);
+  for (const std::int32_t record : {0, -1, 3}) EXPECT_EQ(HeldFieldText(*t, record, "NAME"), "");
+  EXPECT_EQ(HeldFieldText(*t, 1, "NOPE"), "");
+  t->Close();
+  EXPECT_EQ(HeldFieldText(*t, 1, "NAME"), "");
+}
+
 // A stored date that gives no date raises when its text is made, with the
 // cursor on that record; a match in an earlier field of that record means
 // its text is never made.
