@@ -5,7 +5,7 @@ set -euo pipefail
 QUORVEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUORVEL_PACKAGES=(
   cmake ninja-build g++ pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libgtest-dev
   fonts-liberation2 xvfb xauth xdotool imagemagick
   dpkg-dev file lintian appstream man-db bash-completion

@@ -20,7 +20,8 @@ a VM), so the two-core ratio moves with it; on one core the floor is steady
 and the ratio says how the tool's own CPU time compares with the copy.
 
 Needs `apt-get install dbview gdal-bin` (only for this benchmark). The data
-file is made by the shared generator when it is missing. See bench/README.md.
+file is made by the shared generator when it is missing; `--records 2290000`
+is the largest archive (2.14 GB, r2290k.dbf). See bench/README.md.
 """
 import argparse
 import datetime

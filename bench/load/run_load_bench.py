@@ -6,7 +6,8 @@ medians, the median of the per-pair ratios and the peak resident memory.
     /usr/bin/python3 bench/load/run_load_bench.py --bench-bin build/bench-bin [--records 1000000] [--pairs 7]
 
 The data file is made by the shared generator when it is missing (about 35 s
-for a million records). Whole-process wall times, start-up included, as in
+for a million records, about 2 minutes for the largest archive,
+`--records 2290000`). Whole-process wall times, start-up included, as in
 the shared baseline. See bench/README.md.
 """
 import argparse
@@ -23,7 +24,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 SHARED_BENCH = os.path.normpath(os.path.join(ROOT, "..", "shared", "bench"))
-NAMES = {10000: "r10k", 100000: "r100k", 1000000: "r1m"}
+# The generator's files by record count. 2290000 records of its 935-byte
+# layout (2.14 GB) is the largest archive the classic format is used for:
+# the file stays under 2^31 bytes.
+NAMES = {10000: "r10k", 100000: "r100k", 1000000: "r1m", 2290000: "r2290k"}
 
 
 def run_timed(argv):

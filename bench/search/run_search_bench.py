@@ -21,8 +21,11 @@ run in alternation (A B A B ...) so that ratios hold up on a busy machine:
 
     /usr/bin/python3 bench/search/run_search_bench.py [--bin build/bin] [--bench-bin build/bench-bin] [--pairs 5] [--only walk|tool|dialog|floor]
 
+    ... [--records 1000000|2290000]
+
 The data file is made by the shared generator when it is missing (about 35 s
-for a million records). See bench/README.md.
+for a million records; `--records 2290000` is the largest archive, 2.14 GB,
+r2290k.dbf). See bench/README.md.
 """
 import argparse
 import datetime
@@ -39,8 +42,6 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "bench", "load"))
 from run_load_bench import NAMES, SHARED_BENCH, machine  # noqa: E402  (the same files, the same machine line)
 WORDS = ("zeldoria", "kyrandor")  # about 0.1 % of the records, and none
-# The largest archive of the classic format: 2,290,000 records, 2.14 GB.
-LARGE_NAMES = {2290000: "r2290k"}
 
 
 def run(argv, env=None, ok=(0,)):
@@ -160,7 +161,7 @@ def main():
         if not os.access(os.path.join(folder, prog), os.X_OK):
             sys.exit(f"missing {prog} in {folder}: build the bench targets first")
     os.makedirs(args.data, exist_ok=True)
-    name = NAMES.get(args.records) or LARGE_NAMES.get(args.records, f"r{args.records}")
+    name = NAMES.get(args.records, f"r{args.records}")
     data = os.path.join(args.data, name + ".dbf")
     if not os.path.exists(data):
         print(f"generating {data} ...", flush=True)

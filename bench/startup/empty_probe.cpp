@@ -6,7 +6,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QWidget window;
   window.setFixedSize(632, 449);
-  FirstPaintReporter reporter(&window);
+  new FirstPaintReporter(&window);
   window.show();
   return QApplication::exec();
 }

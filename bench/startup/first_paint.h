@@ -1,18 +1,21 @@
 // Reports the first paint of a window: once the first paint event of the
 // window or of any of its controls (opaque controls may cover the window
-// entirely) has been handled, prints "painted" on standard output and closes
-// the window, which ends the probe. The benchmark driver times the launch up
-// to that line.
+// entirely) has been handled, prints "painted <milliseconds>" on standard
+// output, the processor time the process has used so far (all its threads),
+// and closes the window, which ends the probe. The benchmark driver times the
+// launch up to that line.
 #pragma once
 
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 #include <cstdio>
+#include <ctime>
 
 class FirstPaintReporter : public QObject {
  public:
-  explicit FirstPaintReporter(QWidget* window) : window_(window) {
+  // Owned by `window`.
+  explicit FirstPaintReporter(QWidget* window) : QObject(window), window_(window) {
     QCoreApplication::instance()->installEventFilter(this);
   }
 
@@ -24,7 +27,9 @@ class FirstPaintReporter : public QObject {
       QMetaObject::invokeMethod(
           this,
           [this] {
-            std::fputs("painted\n", stdout);
+            timespec used{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+            std::printf("painted %.3f\n", used.tv_sec * 1e3 + used.tv_nsec / 1e6);
             std::fflush(stdout);
             window_->close();
             QCoreApplication::quit();

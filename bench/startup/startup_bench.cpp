@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,11 +26,15 @@ using Clock = std::chrono::steady_clock;
 // A probe that has not painted by then is taken as hung.
 constexpr int kProbeTimeoutMs = 30000;
 
-// Milliseconds from the launch of `program` to its "painted" line; a negative
-// value when it ends without one or hangs.
-double TimeToFirstPaint(const std::string& program) {
+struct Launch {
+  double wallMs = -1;  // from the launch to the "painted" line; negative when none came
+  double cpuMs = -1;   // the processor time the probe reports on that line
+};
+
+// One launch of `program` up to its "painted" line.
+Launch TimeToFirstPaint(const std::string& program) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
+  if (pipe(pipeFds) != 0) return {};
   const Clock::time_point start = Clock::now();
   const pid_t child = fork();
   if (child == 0) {
@@ -42,8 +47,8 @@ double TimeToFirstPaint(const std::string& program) {
   close(pipeFds[1]);
   std::string output;
   char buffer[256];
-  double elapsed = -1;
-  while (elapsed < 0) {
+  Launch launch;
+  while (launch.wallMs < 0) {
     pollfd ready{pipeFds[0], POLLIN, 0};
     if (poll(&ready, 1, kProbeTimeoutMs) <= 0) {
       kill(child, SIGKILL);
@@ -52,14 +57,16 @@ double TimeToFirstPaint(const std::string& program) {
     const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
     if (n <= 0) break;
     output.append(buffer, static_cast<std::size_t>(n));
-    if (output.find("painted\n") != std::string::npos) {
-      elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const std::size_t line = output.find("painted");
+    if (line != std::string::npos && output.find('\n', line) != std::string::npos) {
+      launch.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      launch.cpuMs = std::strtod(output.c_str() + line + std::strlen("painted"), nullptr);
     }
   }
   close(pipeFds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  return elapsed;
+  return launch;
 }
 
 double Median(std::vector<double> values) {
@@ -82,26 +89,31 @@ int main(int argc, char** argv) {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
 
   // One launch of each first, so that both find the libraries in the cache.
-  if (TimeToFirstPaint(empty) < 0 || TimeToFirstPaint(menu) < 0) {
+  if (TimeToFirstPaint(empty).wallMs < 0 || TimeToFirstPaint(menu).wallMs < 0) {
     std::fprintf(stderr, "a probe did not report its first paint\n");
     return 1;
   }
-  std::vector<double> emptyTimes, menuTimes;
+  std::vector<double> emptyWall, menuWall, emptyCpu, menuCpu;
   for (int i = 0; i < runs; ++i) {
-    emptyTimes.push_back(TimeToFirstPaint(empty));
-    menuTimes.push_back(TimeToFirstPaint(menu));
-    if (emptyTimes.back() < 0 || menuTimes.back() < 0) {
+    const Launch emptyLaunch = TimeToFirstPaint(empty);
+    const Launch menuLaunch = TimeToFirstPaint(menu);
+    if (emptyLaunch.wallMs < 0 || menuLaunch.wallMs < 0) {
       std::fprintf(stderr, "a probe did not report its first paint\n");
       return 1;
     }
+    emptyWall.push_back(emptyLaunch.wallMs);
+    menuWall.push_back(menuLaunch.wallMs);
+    emptyCpu.push_back(emptyLaunch.cpuMs);
+    menuCpu.push_back(menuLaunch.cpuMs);
   }
-  const double emptyMedian = Median(emptyTimes);
-  const double menuMedian = Median(menuTimes);
+  // The processor time is less disturbed by other work on the machine than
+  // the time on the clock; the goal is set on the clock.
   std::printf("launch to first paint, median of %d runs (platform: %s)\n", runs,
               platform != nullptr ? platform : "default");
-  std::printf("  empty Qt window      %7.1f ms\n", emptyMedian);
-  std::printf("  Quorvel DISC menu    %7.1f ms\n", menuMedian);
-  std::printf("  ratio                %7.2f x   (goal: at most 1.30 x)\n",
-              menuMedian / emptyMedian);
+  std::printf("                       clock      processor (all threads)\n");
+  std::printf("  empty Qt window      %7.1f ms  %7.1f ms\n", Median(emptyWall), Median(emptyCpu));
+  std::printf("  Quorvel DISC menu    %7.1f ms  %7.1f ms\n", Median(menuWall), Median(menuCpu));
+  std::printf("  ratio                %7.2f x   %7.2f x   (goal: at most 1.20 x on the clock)\n",
+              Median(menuWall) / Median(emptyWall), Median(menuCpu) / Median(emptyCpu));
   return 0;
 }

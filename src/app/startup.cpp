@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/startup_preload.h"
 #include "browse/archive_windows.h"
 #include "shell/about_box.h"
 #include "shell/form_menu.h"
@@ -35,10 +36,13 @@ std::span<const shell::StartupWindow> StartupWindows() {
   return kStartupWindows;
 }
 
-int RunApplication(int argc, char** argv) {
+int RunApplication(int argc, char** argv, const StartupObserver& observer) {
+  StartupPreload preload;
   QApplication application(argc, argv);
+  preload.Wait();
   shell::PrepareApplication();
   const shell::WindowSet windows(StartupWindows());
+  if (observer) observer(windows);
   return shell::RunEventLoop(windows);
 }
 

@@ -2,6 +2,7 @@
 // running the whole program. The one place that knows every window.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "shell/application.h"
@@ -12,7 +13,11 @@ namespace app {
 // archive window copies its background picture while it is created.
 std::span<const shell::StartupWindow> StartupWindows();
 
+// Told about the windows once they are all made, before the event loop
+// starts: for a program that watches the start-up (the start-up benchmark).
+using StartupObserver = std::function<void(const shell::WindowSet&)>;
+
 // The whole program: application object, fonts, resources, start-up, loop.
-int RunApplication(int argc, char** argv);
+int RunApplication(int argc, char** argv, const StartupObserver& observer = {});
 
 }  // namespace app

@@ -89,7 +89,7 @@ void TFormMenu::showEvent(QShowEvent* event) {
 void TFormMenu::CreateControls() {
   Image1 = new ui::PictureBox(QPoint(0, 0), this);
   Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->SetPicture(QPixmap::fromImage(shell::BackgroundPicture()));
+  Image1->SetPicture(QPixmap::fromImage(shell::BackgroundScreenImage()));
 
   // The design texts are replaced by FormCreate.
   struct EntryDesign {

@@ -5,17 +5,22 @@
 #include "pictures/about_logo.xpm"
 #include "pictures/background.xpm"
 #include "pictures/icon.xpm"
+#include "ui/xpm_image.h"
 
 namespace shell {
 
 QImage BackgroundPicture() {
-  return QImage(background_xpm);
+  return ui::ReadXpm(background_xpm);
+}
+QImage BackgroundScreenImage() {
+  static const QImage image = BackgroundPicture().convertToFormat(QImage::Format_RGB32);
+  return image;
 }
 QImage AboutLogoPicture() {
-  return QImage(about_logo_xpm);
+  return ui::ReadXpm(about_logo_xpm);
 }
 QImage ProgramIconPicture() {
-  return QImage(icon_xpm);
+  return ui::ReadXpm(icon_xpm);
 }
 
 }  // namespace shell

@@ -15,13 +15,14 @@ EntryLabel::EntryLabel(const QString& designText, const QRect& designGeometry, Q
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Moves without a pressed button reach the entry only with tracking on.
   setMouseTracking(true);
-  lines_ = WrapWords(text_, font(), width()).lines;
+  pendingWrapWidth_ = width();
 }
 
 void EntryLabel::SetTextAutoSized(const QString& text) {
   const WrappedText wrapped = WrapWords(text, font(), width());
   text_ = text;
   lines_ = wrapped.lines;
+  pendingWrapWidth_.reset();
   resize(wrapped.width, wrapped.height);
   update();
 }
@@ -39,6 +40,10 @@ void EntryLabel::HighlightHovered(std::initializer_list<EntryLabel*> entries,
 }
 
 void EntryLabel::paintEvent(QPaintEvent*) {
+  if (pendingWrapWidth_) {
+    lines_ = WrapWords(text_, font(), *pendingWrapWidth_).lines;
+    pendingWrapWidth_.reset();
+  }
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   painter.setPen(textColor_);

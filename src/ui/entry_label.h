@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <initializer_list>
+#include <optional>
 
 namespace ui {
 
@@ -50,6 +51,9 @@ class EntryLabel : public QWidget {
  private:
   QString text_;
   QStringList lines_;
+  // The design text is wrapped when it is first painted, within the design
+  // width: most windows replace it while they are made, before any paint.
+  std::optional<int> pendingWrapWidth_;
   QColor textColor_ = kNormalText;
   bool pressed_ = false;
 };

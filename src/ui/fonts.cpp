@@ -40,6 +40,18 @@ int MeasuredLineHeight(const QFont& font) {
          static_cast<int>(std::ceil(unitsAt(kOs2WinDescent) * scale));
 }
 
+// The family the font database is asked for: the bundled face for the names
+// the layouts use, by its own name. A name the database does not hold would
+// first have the system asked for a sorted list of fallback faces (a few
+// million instructions for each name and style at start-up) before the
+// substitute below is tried; the face found is the same.
+QString FaceOf(const QString& layoutFamily) {
+  for (const QString& name : {kArial, kMsSansSerif}) {
+    if (layoutFamily == name) return kBundledFamily;
+  }
+  return layoutFamily;
+}
+
 }  // namespace
 
 void InstallDesignFonts() {
@@ -64,7 +76,7 @@ void InstallDesignFonts() {
 }
 
 QFont DesignFont(const QString& family, int pixelHeight, FontStyle style) {
-  QFont font(family);
+  QFont font(FaceOf(family));
   font.setPixelSize(pixelHeight);
   font.setBold(style == FontStyle::Bold || style == FontStyle::BoldItalic);
   font.setItalic(style == FontStyle::BoldItalic);

@@ -1,5 +1,6 @@
 #include "ui/word_wrap.h"
 
+#include "ui/caption_width.h"
 #include "ui/fonts.h"
 
 #include <QRegularExpression>
@@ -9,8 +10,7 @@ namespace ui {
 namespace {
 
 // Greedy filling of one paragraph (a text without line breaks).
-void WrapParagraph(const QString& paragraph, const QFontMetrics& metrics, int width,
-                   QStringList& lines) {
+void WrapParagraph(const QString& paragraph, const QFont& font, int width, QStringList& lines) {
   const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
   if (words.isEmpty()) {
     lines << QString();
@@ -19,7 +19,7 @@ void WrapParagraph(const QString& paragraph, const QFontMetrics& metrics, int wi
   QString line = words.front();
   for (qsizetype i = 1; i < words.size(); ++i) {
     const QString longer = line + QLatin1Char(' ') + words[i];
-    if (metrics.horizontalAdvance(longer) <= width) {
+    if (TextAdvance(font, longer) <= width) {
       line = longer;
     } else {
       lines << line;
@@ -32,18 +32,17 @@ void WrapParagraph(const QString& paragraph, const QFontMetrics& metrics, int wi
 }  // namespace
 
 WrappedText WrapWords(const QString& text, const QFont& font, int width) {
-  const QFontMetrics metrics(font);
   WrappedText result;
   // An empty text is measured as one blank, as the platform label does.
   const QString measured = text.isEmpty() ? QStringLiteral(" ") : text;
   static const QRegularExpression kLineBreak(QStringLiteral("\r\n|\r|\n"));
   for (const QString& paragraph : measured.split(kLineBreak)) {
-    WrapParagraph(paragraph, metrics, width, result.lines);
+    WrapParagraph(paragraph, font, width, result.lines);
   }
   for (const QString& line : result.lines) {
-    result.width = std::max(result.width, metrics.horizontalAdvance(line));
+    result.width = std::max(result.width, TextAdvance(font, line));
   }
-  if (text.isEmpty()) result.width = metrics.horizontalAdvance(measured);
+  if (text.isEmpty()) result.width = TextAdvance(font, measured);
   result.height = static_cast<int>(result.lines.size()) * DesignLineHeight(font);
   return result;
 }

@@ -19,7 +19,9 @@ struct WrappedText {
 
 // Wraps `text` within `width` pixels in `font`; each line is the font's
 // design line height (ui::DesignLineHeight) high. An empty text measures as
-// a single blank, one line high. Line breaks in the text are kept.
+// a single blank, one line high. Line breaks in the text are kept. For the
+// interface's captions: the widths measured are kept for the run
+// (ui/caption_width.h).
 WrappedText WrapWords(const QString& text, const QFont& font, int width);
 
 }  // namespace ui
