@@ -79,8 +79,7 @@ def main():
         if not shutil.which(peer):
             sys.exit(f"missing {peer}: apt-get install dbview gdal-bin")
     os.makedirs(args.data, exist_ok=True)
-    names = {**load_bench.NAMES, 2290000: "r2290k"}
-    data = os.path.join(args.data, names.get(args.records, f"r{args.records}") + ".dbf")
+    data = os.path.join(args.data, load_bench.NAMES.get(args.records, f"r{args.records}") + ".dbf")
     if not os.path.exists(data):
         print(f"generating {data} ...", flush=True)
         subprocess.run(["/usr/bin/python3", os.path.join(load_bench.SHARED_BENCH, "gen_dbf.py"),
