@@ -327,7 +327,6 @@ class Piece {
   explicit Piece(std::string_view text) : text_(text) {
     text.copy(fixed_.data(), std::min(text.size(), kFixed));
   }
-  std::size_t Size() const { return text_.size(); }
   // The room writing it takes.
   std::size_t Room() const { return std::max(text_.size(), kFixed); }
   char* WriteAt(char* out) const {
