@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <limits>
 
 namespace ui {
 
@@ -54,7 +55,11 @@ int TUniformListView::TopRow() const {
 QRect TUniformListView::visualRect(const QModelIndex& index) const {
   if (!index.isValid() || index.parent() != rootIndex() || index.row() >= Rows()) return {};
   const QSize line = LineSize();
-  return {-horizontalOffset(), (index.row() - TopRow()) * line.height(),
+  // A line far above or below the viewport lies further off than an int
+  // counts in pixels: it is placed as far off as an int goes, still unseen.
+  constexpr long long kFarOff = 1 << 30;
+  const long long top = static_cast<long long>(index.row() - TopRow()) * line.height();
+  return {-horizontalOffset(), static_cast<int>(std::clamp(top, -kFarOff, kFarOff)),
           std::max(viewport()->width(), line.width()), line.height()};
 }
 
@@ -155,7 +160,9 @@ int TUniformListView::horizontalOffset() const {
 }
 
 int TUniformListView::verticalOffset() const {
-  return TopRow() * LineHeight();
+  // Hundreds of millions of lines would take the pixel offset past an int.
+  const auto pixels = static_cast<long long>(TopRow()) * LineHeight();
+  return static_cast<int>(std::min<long long>(pixels, std::numeric_limits<int>::max()));
 }
 
 bool TUniformListView::isIndexHidden(const QModelIndex& /*index*/) const {
@@ -217,8 +224,12 @@ void TUniformListView::updateGeometries() {
 }
 
 void TUniformListView::scrollContentsBy(int dx, int dy) {
-  // The vertical scroll bar counts lines.
-  QAbstractItemView::scrollContentsBy(dx, dy * LineHeight());
+  // The vertical scroll bar counts lines. A move of more than the viewport
+  // redraws all of it, whatever its size, so the pixels are bounded there
+  // (a jump across a long list would take them past an int).
+  const long long pixels = static_cast<long long>(dy) * LineHeight();
+  const long long bound = viewport()->height() + LineHeight();
+  QAbstractItemView::scrollContentsBy(dx, static_cast<int>(std::clamp(pixels, -bound, bound)));
 }
 
 void TUniformListView::paintEvent(QPaintEvent* event) {

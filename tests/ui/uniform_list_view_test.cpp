@@ -129,6 +129,22 @@ class UniformListViewTest : public QObject {
     QVERIFY(view_->selectionModel()->selectedIndexes().isEmpty());
   }
 
+  // A jump across hundreds of millions of lines, more pixels than an int
+  // holds, lands on the last line and draws it.
+  void jumpsAcrossMoreLinesThanPixelsCount() {
+    constexpr int kHuge = 300'000'000;
+    model_->SetRows(kHuge);
+    QTest::keyClick(view_.get(), Qt::Key_Home);  // the new lines have no current line yet
+    QTest::keyClick(view_.get(), Qt::Key_End);
+    QCOMPARE(view_->currentIndex().row(), kHuge - 1);
+    QCOMPARE(view_->verticalScrollBar()->value(), kHuge - Page());
+    delegate_->drawn.clear();
+    view_->viewport()->repaint();
+    QCOMPARE(*delegate_->drawn.rbegin(), kHuge - 1);
+    QTest::keyClick(view_.get(), Qt::Key_Home);
+    QCOMPARE(view_->verticalScrollBar()->value(), 0);
+  }
+
   // New lines are shown from the first, wherever the old ones were scrolled.
   void newLinesShowFromTheFirst() {
     QTest::keyClick(view_.get(), Qt::Key_End);
