@@ -7,10 +7,11 @@
 namespace ui {
 namespace {
 
-// Rejects every font file by its path. The bundled faces are not files: the
-// font database adds them to the configuration's application set itself,
-// under names that do not start with a slash, and rejection rules apply only
-// to fonts fontconfig scans from its directories.
+// Rejects every font file by its path (the system's folders and the user's).
+// The bundled faces are not files: the font database adds their descriptions
+// to the configuration's application set itself, under names that do not
+// start with a slash, and rejection rules apply only to the fonts fontconfig
+// reads from files.
 constexpr char kNoSystemFonts[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
