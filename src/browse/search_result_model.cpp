@@ -21,11 +21,6 @@ std::int32_t TSearchResultModel::RecordNumber(int row) const {
   return recordNumbers_[static_cast<std::size_t>(row)];
 }
 
-QModelIndex TSearchResultModel::index(int row, int column, const QModelIndex& parent) const {
-  const bool line = column == 0 && !parent.isValid() && row >= 0 && row < Count();
-  return line ? createIndex(row, 0) : QModelIndex();
-}
-
 int TSearchResultModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : Count();
 }

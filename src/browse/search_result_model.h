@@ -33,11 +33,6 @@ class TSearchResultModel : public QAbstractListModel {
   QString Text(int row) const;
   std::int32_t RecordNumber(int row) const;
 
-  // The base class's index() asks rowCount() and columnCount() through
-  // virtual calls, and a list view asks for every row's index as it lays a
-  // million lines out.
-  QModelIndex index(int row, int column = 0,
-                    const QModelIndex& parent = QModelIndex()) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

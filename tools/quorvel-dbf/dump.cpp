@@ -441,10 +441,15 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
     if constexpr (std::is_same_v<Records, WideRecords>) record = records.RecordNumber();
     if (json && fieldCount == 0) block.Put("{");
     const std::string_view bytes = records.Record();
+    // The short fields' keys, in their order, each asked for in its table.
+    std::array<std::uint64_t, kMaxShortFields> keys;
+    std::size_t shortIndex = 0;
     for (const FieldStep& step : steps) {
-      if (step.kind == FieldStep::kShort)
-        step.shortTexts->Prefetch(ShortTexts::Key(step.Bytes(bytes)));
+      if (step.kind != FieldStep::kShort) continue;
+      keys[shortIndex] = ShortTexts::Key(step.Bytes(bytes));
+      step.shortTexts->Prefetch(keys[shortIndex++]);
     }
+    shortIndex = 0;
     char* out = block.Room(recordRoom);
     for (FieldStep& step : steps) {
       if (step.kind == FieldStep::kPlain) {
@@ -455,7 +460,7 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
       out = before[static_cast<std::size_t>(i)].WriteAt(out);
       std::uint64_t key = 0;
       if (step.kind == FieldStep::kShort) {
-        key = ShortTexts::Key(step.Bytes(bytes));
+        key = keys[shortIndex++];
         if (char* end = step.shortTexts->Write(key, out)) {
           out = end;
           continue;

@@ -84,9 +84,7 @@ TextEncoder::TextEncoder(TextFormat format, TextSource source)
   // bits: the table holds, at each character's low four bits, the
   // character; every other place holds a byte that no byte with those low
   // bits equals. The characters of each format differ in their low bits.
-  for (std::size_t i = 0; i < 16; ++i) {
-    byLowBits_[i] = byLowBitsWithNul_[i] = static_cast<char>((i + 1) & 15);
-  }
+  for (std::size_t i = 0; i < 16; ++i) byLowBits_[i] = static_cast<char>((i + 1) & 15);
   for (const char c : chars) byLowBits_[static_cast<unsigned char>(c) & 15] = c;
   byLowBitsWithNul_ = byLowBits_;
   if (format != TextFormat::kJson) byLowBitsWithNul_[0] = '\0';  // JSON's controls take it in
