@@ -7,7 +7,8 @@
 #   - the browser with a bad argument: status 2, one line and the usage on
 #     standard error, no window;
 #   - quorvel-dbf on the installed samples, its manual page and completion.
-# The browser runs are the smoke test's (smoke_test.sh), under xvfb-run.
+# The browser runs are the smoke test's (smoke_test.sh), each on a virtual
+# X display of its own (tests/support/with_xvfb.sh).
 #
 #   package_test.sh BUILD_DIR
 set -u
@@ -98,9 +99,7 @@ step "help, version and bad arguments answered"
 
 # 7. Under Xvfb: the samples from share/, then a folder of upper-case names
 # (nothing beside the program: its bin/ holds no archive).
-# Each run starts its search for a free display at a random number: with
-# the same start, two xvfb-run at once on one machine can pick the same one.
-xvfb() { xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$@"; }
+xvfb() { "$here/../support/with_xvfb.sh" "$@"; }
 xvfb "$here/smoke_test.sh" "$browser" || fail "the browser on its installed samples"
 disc=$work/CDROM
 mkdir "$disc"

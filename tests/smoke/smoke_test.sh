@@ -5,7 +5,7 @@
 # hangs, reports an error (an archive that cannot be read shows a message
 # box before the menu) or a window does not appear.
 #
-#   smoke_test.sh PROGRAM [ARGUMENT...]    (run under xvfb-run)
+#   smoke_test.sh PROGRAM [ARGUMENT...]    (run under tests/support/with_xvfb.sh)
 # The arguments go to the program: the build's program reads the samples
 # beside it; tests/smoke/package_test.sh runs the installed one with and
 # without a folder.
@@ -15,7 +15,7 @@ program=$(realpath -- "$1")
 shift
 fail() { echo "smoke: $*" >&2; [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null; exit 1; }
 
-# The real display of xvfb-run, whatever the calling environment says.
+# The virtual display it runs on, whatever the calling environment says.
 export QT_QPA_PLATFORM=xcb
 
 # Placement store of this run only.
