@@ -1,10 +1,14 @@
 // Times the launch of the browser's start-up up to the main menu's first
-// paint (startup_menu_probe) against an empty Qt window (startup_empty_probe),
-// alternating the two, and prints both medians and their ratio.
+// paint (startup_menu_probe) against an empty Qt window (startup_empty_probe)
+// and against that window with one line of text (startup_text_probe),
+// alternating the three, and prints their medians and the menu's ratios.
 //
 //   startup_bench [RUNS]      (default 15; the probes lie beside this program)
 //
-// Without a display the probes run on Qt's offscreen platform.
+// Without a display the probes run on Qt's offscreen platform. Under Xvfb,
+// run it on a server that does not reset when its last client leaves
+// (tests/support/with_xvfb.sh, or Xvfb -noreset): a resetting server makes
+// each probe wait for the reset that the previous probe's exit started.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -77,43 +81,58 @@ double Median(std::vector<double> values) {
 
 }  // namespace
 
+// The probes in the order they are launched in each run.
+struct Probe {
+  const char* program;
+  const char* title;
+  std::vector<double> wall = {};
+  std::vector<double> cpu = {};
+};
+
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
-  const std::string menu = (here / "startup_menu_probe").string();
-  const std::string empty = (here / "startup_empty_probe").string();
   const char* display = std::getenv("DISPLAY");
   if ((display == nullptr || *display == '\0') && std::getenv("QT_QPA_PLATFORM") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   const char* platform = std::getenv("QT_QPA_PLATFORM");
+  Probe probes[] = {{"startup_empty_probe", "empty Qt window"},
+                    {"startup_text_probe", "one line of text"},
+                    {"startup_menu_probe", "Quorvel DISC menu"}};
+  const Probe& empty = probes[0];
+  const Probe& text = probes[1];
+  const Probe& menu = probes[2];
 
-  // One launch of each first, so that both find the libraries in the cache.
-  if (TimeToFirstPaint(empty).wallMs < 0 || TimeToFirstPaint(menu).wallMs < 0) {
-    std::fprintf(stderr, "a probe did not report its first paint\n");
-    return 1;
-  }
-  std::vector<double> emptyWall, menuWall, emptyCpu, menuCpu;
-  for (int i = 0; i < runs; ++i) {
-    const Launch emptyLaunch = TimeToFirstPaint(empty);
-    const Launch menuLaunch = TimeToFirstPaint(menu);
-    if (emptyLaunch.wallMs < 0 || menuLaunch.wallMs < 0) {
-      std::fprintf(stderr, "a probe did not report its first paint\n");
+  // One launch of each first, so that each finds its libraries in the cache.
+  for (const Probe& probe : probes) {
+    if (TimeToFirstPaint((here / probe.program).string()).wallMs < 0) {
+      std::fprintf(stderr, "%s did not report its first paint\n", probe.program);
       return 1;
     }
-    emptyWall.push_back(emptyLaunch.wallMs);
-    menuWall.push_back(menuLaunch.wallMs);
-    emptyCpu.push_back(emptyLaunch.cpuMs);
-    menuCpu.push_back(menuLaunch.cpuMs);
+  }
+  for (int i = 0; i < runs; ++i) {
+    for (Probe& probe : probes) {
+      const Launch launch = TimeToFirstPaint((here / probe.program).string());
+      if (launch.wallMs < 0) {
+        std::fprintf(stderr, "%s did not report its first paint\n", probe.program);
+        return 1;
+      }
+      probe.wall.push_back(launch.wallMs);
+      probe.cpu.push_back(launch.cpuMs);
+    }
   }
   // The processor time is less disturbed by other work on the machine than
   // the time on the clock; the goal is set on the clock.
   std::printf("launch to first paint, median of %d runs (platform: %s)\n", runs,
               platform != nullptr ? platform : "default");
   std::printf("                       clock      processor (all threads)\n");
-  std::printf("  empty Qt window      %7.1f ms  %7.1f ms\n", Median(emptyWall), Median(emptyCpu));
-  std::printf("  Quorvel DISC menu    %7.1f ms  %7.1f ms\n", Median(menuWall), Median(menuCpu));
-  std::printf("  ratio                %7.2f x   %7.2f x   (goal: at most 1.20 x on the clock)\n",
-              Median(menuWall) / Median(emptyWall), Median(menuCpu) / Median(emptyCpu));
+  for (const Probe& probe : probes) {
+    std::printf("  %-19s %7.1f ms  %7.1f ms\n", probe.title, Median(probe.wall), Median(probe.cpu));
+  }
+  std::printf("  menu / empty window  %7.2f x   %7.2f x   (goal: at most 1.20 x on the clock)\n",
+              Median(menu.wall) / Median(empty.wall), Median(menu.cpu) / Median(empty.cpu));
+  std::printf("  menu / text window   %7.2f x   %7.2f x\n", Median(menu.wall) / Median(text.wall),
+              Median(menu.cpu) / Median(text.cpu));
   return 0;
 }
