@@ -20,6 +20,7 @@ constexpr std::size_t kBlockBytes = 256 << 10;
 }  // namespace
 
 std::optional<std::string> RecordStream::Open(const std::string& path) {
+  readAhead_.reset();
   if (auto error = OpenTableFile(path, file_)) return error;
 
   // The load's checks, in its order: the header, then each field.
@@ -52,6 +53,7 @@ std::optional<std::string> RecordStream::Open(const std::string& path) {
 }
 
 void RecordStream::Start(ReadableFile file, std::uint64_t firstRecord, std::size_t recordLength) {
+  readAhead_.reset();
   file_.emplace(std::move(file));
   fields_.clear();
   Begin(firstRecord, recordLength);
@@ -62,9 +64,20 @@ void RecordStream::Begin(std::uint64_t firstRecord, std::size_t recordLength) {
   firstRecord_ = firstRecord;
   position_ = firstRecord;
   block_.clear();
+  blockData_ = nullptr;
   blockBytes_ = 0;
   used_ = 0;
   ended_ = recordLength_ == 0 || position_ >= file_->Size();  // no record can follow
+  lastBlockTaken_ = false;
+  // A second thread for files of more than a couple of blocks only.
+  if (!ended_ && file_->Size() - position_ > 2 * BlockBytes() && BlockReadAhead::Worthwhile()) {
+    readAhead_ = std::make_unique<BlockReadAhead>(*file_, position_, file_->Size(), recordLength_,
+                                                  BlockBytes(), kReadablePast);
+  }
+}
+
+std::size_t RecordStream::BlockBytes() const {
+  return std::max<std::size_t>(1, kBlockBytes / recordLength_) * recordLength_;
 }
 
 std::int64_t RecordStream::Capacity() const {
@@ -76,11 +89,12 @@ std::int64_t RecordStream::Capacity() const {
 bool RecordStream::Fill(std::string& error) {
   position_ += used_;
   used_ = 0;
+  if (readAhead_) return TakeReadBlock(error);
   // Records lie within the size the file had at the open, as for a load.
   const std::uint64_t left = file_->Size() > position_ ? file_->Size() - position_ : 0;
-  const std::size_t records = std::max<std::size_t>(1, kBlockBytes / recordLength_);
-  blockBytes_ = static_cast<std::size_t>(std::min<std::uint64_t>(records * recordLength_, left));
+  blockBytes_ = static_cast<std::size_t>(std::min<std::uint64_t>(BlockBytes(), left));
   block_.resize(blockBytes_ + kReadablePast);
+  blockData_ = block_.data();
   errno = 0;
   const std::int64_t got = file_->ReadAt(position_, block_.data(), blockBytes_);
   if (got < 0) {
@@ -93,6 +107,24 @@ bool RecordStream::Fill(std::string& error) {
   if (static_cast<std::size_t>(got) < blockBytes_) {
     blockBytes_ = 0;
     error = ErrorMessage(EIO);
+    return false;
+  }
+  return true;
+}
+
+bool RecordStream::TakeReadBlock(std::string& error) {
+  // After the last block, an empty one: the records have ended.
+  if (lastBlockTaken_) {
+    blockBytes_ = 0;
+    return true;
+  }
+  const BlockReadAhead::Block block = readAhead_->Next();
+  lastBlockTaken_ = block.last;
+  blockData_ = block.bytes.data();
+  blockBytes_ = block.bytes.size();
+  if (block.error != 0 || static_cast<std::int64_t>(blockBytes_) < block.wanted) {
+    blockBytes_ = 0;
+    error = ErrorMessage(block.error != 0 ? block.error : EIO);
     return false;
   }
   return true;

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dbf/block_read_ahead.h"
 #include "dbf/dbf_codec.h"
 #include "dbf/file_io.h"
 
@@ -19,6 +21,11 @@ namespace dbf {
 
 class RecordStream {
  public:
+  RecordStream() = default;
+  // Its reading thread holds the stream's file.
+  RecordStream(const RecordStream&) = delete;
+  RecordStream& operator=(const RecordStream&) = delete;
+
   // Opens and checks `path`. Nothing when its records can be read;
   // otherwise the engine's text ("Incorrect DBF file", "Cannot open file
   // /full/path", "Invalid argument to date encode", ...).
@@ -47,25 +54,34 @@ class RecordStream {
   // in one view (a whole number of records), valid until the next call;
   // nothing at the end. For scans that test many records at once.
   std::optional<std::string_view> NextRun(std::size_t maxRecords, std::string& error);
+  // Whether the blocks are read ahead on a second thread (block_read_ahead.h).
+  bool ReadsAhead() const { return readAhead_ != nullptr; }
   // The header's record length: the stride of the records.
   std::size_t RecordLength() const { return recordLength_; }
 
  private:
   void Begin(std::uint64_t firstRecord, std::size_t recordLength);
+  std::size_t BlockBytes() const;
   bool Fill(std::string& error);
+  bool TakeReadBlock(std::string& error);
   std::string_view Rest() const {
-    return std::string_view(block_.data() + used_, blockBytes_ - used_);
+    return std::string_view(blockData_ + used_, blockBytes_ - used_);
   }
 
   std::optional<ReadableFile> file_;
   TDBFFieldList fields_;
   std::size_t recordLength_ = 0;
-  std::uint64_t firstRecord_ = 0;  // file offset of the first record
-  std::uint64_t position_ = 0;     // file offset of the block's first byte
-  std::vector<char> block_;        // blockBytes_ read, then kReadablePast more
+  std::uint64_t firstRecord_ = 0;    // file offset of the first record
+  std::uint64_t position_ = 0;       // file offset of the block's first byte
+  std::vector<char> block_;          // read here without a read-ahead
+  const char* blockData_ = nullptr;  // blockBytes_ read, then kReadablePast more
   std::size_t blockBytes_ = 0;
   std::size_t used_ = 0;  // bytes of the block already handed out
   bool ended_ = false;
+  // Reads the blocks on a second thread when that can gain anything; gone
+  // before the file it reads.
+  std::unique_ptr<BlockReadAhead> readAhead_;
+  bool lastBlockTaken_ = false;
 };
 
 }  // namespace dbf

@@ -1,0 +1,85 @@
+#include "dbf/block_read_ahead.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "dbf/layout_reader.h"
+
+namespace dbf {
+
+BlockReadAhead::BlockReadAhead(const ReadableFile& file, std::uint64_t position, std::uint64_t end,
+                               std::size_t recordLength, std::size_t blockBytes,
+                               std::size_t readablePast)
+    : file_(file),
+      end_(end),
+      recordLength_(recordLength),
+      blockBytes_(blockBytes),
+      position_(position) {
+  for (auto& buffer : buffers_) buffer.resize(blockBytes + readablePast);
+  thread_ = std::thread([this] { ReadAll(); });
+}
+
+BlockReadAhead::~BlockReadAhead() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+BlockReadAhead::Block BlockReadAhead::Next() {
+  std::unique_lock lock(mutex_);
+  // Asking for the next block gives back the one held until now.
+  ++taken_;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return read_ >= taken_; });
+  return blocks_[(taken_ - 1) % kBlocks];
+}
+
+void BlockReadAhead::ReadAll() {
+  for (std::size_t n = 0;; ++n) {
+    {
+      std::unique_lock lock(mutex_);
+      // Block n goes where block n - kBlocks was, once the reader has asked
+      // for a later one.
+      changed_.wait(lock, [&] { return stopping_ || n < kBlocks || n - kBlocks + 1 < taken_; });
+      if (stopping_) return;
+    }
+    Block& block = blocks_[n % kBlocks];
+    char* data = buffers_[n % kBlocks].data();
+    // Records lie within the size the file had at the open.
+    const std::uint64_t left = end_ > position_ ? end_ - position_ : 0;
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes_, left));
+    errno = 0;
+    const std::int64_t got = file_.ReadAt(position_, data, size);
+    block = Block{};
+    block.wanted = static_cast<std::int64_t>(size);
+    if (got < 0) block.error = ReadErrorCode();
+    block.bytes = std::string_view(data, got > 0 ? static_cast<std::size_t>(got) : 0);
+    const std::size_t whole = size / recordLength_ * recordLength_;
+    position_ += whole;
+    block.last = got < block.wanted || whole == 0 || position_ >= end_;
+    {
+      const std::lock_guard lock(mutex_);
+      ++read_;
+    }
+    changed_.notify_all();
+    if (block.last) return;
+  }
+}
+
+bool BlockReadAhead::Worthwhile() {
+  if (const char* chosen = std::getenv("QUORVEL_DBF_READ_AHEAD")) {
+    if (std::string_view(chosen) == "0") return false;
+    if (std::string_view(chosen) == "1") return true;
+  }
+  cpu_set_t processors;
+  CPU_ZERO(&processors);
+  return sched_getaffinity(0, sizeof processors, &processors) == 0 && CPU_COUNT(&processors) > 1;
+}
+
+}  // namespace dbf
