@@ -1,8 +1,9 @@
 // A file's blocks read ahead of their reader on a second thread, so that the
 // kernel's copy of one block and the scan of the one before it run on two
-// processors at once. A search of a cached archive spends about two thirds of
-// its time in that copy, the scan most of the rest: overlapped, a search
-// takes about as long as the copy alone.
+// processors at once. The copy is most of a search's time on a cached
+// archive; the scan, now reading bytes another processor wrote, runs slower
+// than on its own copies, so the gain is less than the scan's share
+// (bench/README.md, "The tool against its floors").
 //
 // Blocks are whole records: each starts where the whole records of the one
 // before it end, and the reads stop after a block that holds no whole record
