@@ -69,8 +69,14 @@ void RecordStream::Begin(std::uint64_t firstRecord, std::size_t recordLength) {
   used_ = 0;
   ended_ = recordLength_ == 0 || position_ >= file_->Size();  // no record can follow
   lastBlockTaken_ = false;
+  readAheadDecided_ = false;
+}
+
+void RecordStream::DecideReadAhead() {
+  readAheadDecided_ = true;
   // A second thread for files of more than a couple of blocks only.
-  if (!ended_ && file_->Size() - position_ > 2 * BlockBytes() && BlockReadAhead::Worthwhile()) {
+  if (readAheadWanted_ && file_->Size() > position_ &&
+      file_->Size() - position_ > 2 * BlockBytes() && BlockReadAhead::Worthwhile()) {
     readAhead_ = std::make_unique<BlockReadAhead>(*file_, position_, file_->Size(), recordLength_,
                                                   BlockBytes(), kReadablePast);
   }
@@ -89,6 +95,7 @@ std::int64_t RecordStream::Capacity() const {
 bool RecordStream::Fill(std::string& error) {
   position_ += used_;
   used_ = 0;
+  if (!readAheadDecided_) DecideReadAhead();
   if (readAhead_) return TakeReadBlock(error);
   // Records lie within the size the file had at the open, as for a load.
   const std::uint64_t left = file_->Size() > position_ ? file_->Size() - position_ : 0;

@@ -54,7 +54,12 @@ class RecordStream {
   // in one view (a whole number of records), valid until the next call;
   // nothing at the end. For scans that test many records at once.
   std::optional<std::string_view> NextRun(std::size_t maxRecords, std::string& error);
-  // Whether the blocks are read ahead on a second thread (block_read_ahead.h).
+  // Has the blocks read ahead on a second thread (block_read_ahead.h) where
+  // that can gain anything: asked for before the first record. For a reader
+  // whose work is mostly the read's copy (a scan); one whose own output keeps
+  // the other processor busy (a dump into a pipe) only loses by it.
+  void ReadAheadWhereWorthwhile() { readAheadWanted_ = true; }
+  // Whether the blocks are read ahead, once the first record was asked for.
   bool ReadsAhead() const { return readAhead_ != nullptr; }
   // The header's record length: the stride of the records.
   std::size_t RecordLength() const { return recordLength_; }
@@ -62,6 +67,7 @@ class RecordStream {
  private:
   void Begin(std::uint64_t firstRecord, std::size_t recordLength);
   std::size_t BlockBytes() const;
+  void DecideReadAhead();
   bool Fill(std::string& error);
   bool TakeReadBlock(std::string& error);
   std::string_view Rest() const {
@@ -81,6 +87,8 @@ class RecordStream {
   // Reads the blocks on a second thread when that can gain anything; gone
   // before the file it reads.
   std::unique_ptr<BlockReadAhead> readAhead_;
+  bool readAheadWanted_ = false;
+  bool readAheadDecided_ = false;
   bool lastBlockTaken_ = false;
 };
 

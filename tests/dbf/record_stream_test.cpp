@@ -48,12 +48,13 @@ Streamed StreamAll(const std::string& path, bool ahead, std::size_t maxRun = 7) 
   const ReadAheadChoice choice(ahead);
   RecordStream stream;
   Streamed streamed;
+  stream.ReadAheadWhereWorthwhile();
   const auto problem = stream.Open(path);
   EXPECT_FALSE(problem) << *problem;
   if (problem) return streamed;
-  streamed.readAhead = stream.ReadsAhead();
   for (std::size_t run = 1;; run = run % maxRun + 1) {
     const auto records = stream.NextRun(run, streamed.error);
+    streamed.readAhead = stream.ReadsAhead();
     if (!records) break;
     EXPECT_EQ(records->size() % stream.RecordLength(), 0u);
     for (std::size_t at = 0; at < records->size(); at += stream.RecordLength()) {
@@ -123,6 +124,7 @@ TEST(RecordStream, AFileShortenedAfterItsOpenIsAReadErrorEitherWay) {
     WriteFile(path, bytes);
     const ReadAheadChoice choice(ahead);
     RecordStream stream;
+    stream.ReadAheadWhereWorthwhile();
     ASSERT_FALSE(stream.Open(path));
     // Far past the blocks a read-ahead may have taken already.
     std::filesystem::resize_file(path, bytes.size() / 2);
@@ -142,25 +144,39 @@ TEST(RecordStream, LeftPartWayOrOpenedAgainItStopsItsReading) {
   const ReadAheadChoice choice(true);
   {
     RecordStream stream;
+    stream.ReadAheadWhereWorthwhile();
     ASSERT_FALSE(stream.Open(path));
     std::string error;
     ASSERT_TRUE(stream.Next(error));  // the second thread now waits for room
+    ASSERT_TRUE(stream.ReadsAhead());
   }
   RecordStream stream;
+  stream.ReadAheadWhereWorthwhile();
   ASSERT_FALSE(stream.Open(path));
   std::string error;
   ASSERT_TRUE(stream.Next(error));
+  ASSERT_TRUE(stream.ReadsAhead());
   ASSERT_FALSE(stream.Open(path));  // from the start again
   const auto first = stream.Next(error);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->substr(0, 9), " record 0");
 }
 
-TEST(RecordStream, SmallFilesAreReadWithoutASecondThread) {
+TEST(RecordStream, OnlyLargeFilesAndReadersThatAskAreReadAhead) {
   TempDir dir;
-  const std::string path = dir.File("t.dbf");
-  WriteFile(path, BuildDbf(Numbered(5000)));  // under two blocks
-  EXPECT_FALSE(StreamAll(path, true).readAhead);
+  const std::string small = dir.File("small.dbf");
+  WriteFile(small, BuildDbf(Numbered(5000)));  // under two blocks
+  EXPECT_FALSE(StreamAll(small, true).readAhead);
+
+  const std::string large = dir.File("large.dbf");
+  WriteFile(large, BuildDbf(Numbered(10000)));
+  const ReadAheadChoice choice(true);
+  RecordStream stream;
+  ASSERT_FALSE(stream.Open(large));
+  std::string error;
+  while (stream.Next(error)) {
+  }
+  EXPECT_FALSE(stream.ReadsAhead());
 }
 
 }  // namespace

@@ -159,6 +159,9 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
 // block is held), their fields' texts as `streamFields` give them.
 int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
                dbf::RecordStream& stream, const dbf::TDBFFieldList& streamFields) {
+  // The scan is quick beside the read's copy: the copy of the next blocks
+  // goes on while it runs.
+  stream.ReadAheadWhereWorthwhile();
   std::vector<const dbf::TDBFField*> fields;
   const dbf::TDBFField* listed = nullptr;
   for (const dbf::TDBFField& field : streamFields) {
