@@ -10,6 +10,20 @@
 
 namespace dbf {
 
+RecordBlock ReadRecordBlock(const ReadableFile& file, std::uint64_t position, std::uint64_t end,
+                            std::size_t blockBytes, std::size_t readablePast,
+                            std::vector<char>& buffer) {
+  RecordBlock block;
+  const std::uint64_t left = end > position ? end - position : 0;
+  block.wanted = static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes, left));
+  buffer.resize(block.wanted + readablePast);
+  errno = 0;
+  const std::int64_t got = file.ReadAt(position, buffer.data(), block.wanted);
+  if (got < 0) block.error = ReadErrorCode();
+  block.bytes = std::string_view(buffer.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
+  return block;
+}
+
 BlockReadAhead::BlockReadAhead(const ReadableFile& file, std::uint64_t position, std::uint64_t end,
                                std::size_t recordLength, std::size_t blockBytes,
                                std::size_t readablePast)
@@ -17,8 +31,8 @@ BlockReadAhead::BlockReadAhead(const ReadableFile& file, std::uint64_t position,
       end_(end),
       recordLength_(recordLength),
       blockBytes_(blockBytes),
+      readablePast_(readablePast),
       position_(position) {
-  for (auto& buffer : buffers_) buffer.resize(blockBytes + readablePast);
   thread_ = std::thread([this] { ReadAll(); });
 }
 
@@ -50,19 +64,11 @@ void BlockReadAhead::ReadAll() {
       if (stopping_) return;
     }
     Block& block = blocks_[n % kBlocks];
-    char* data = buffers_[n % kBlocks].data();
-    // Records lie within the size the file had at the open.
-    const std::uint64_t left = end_ > position_ ? end_ - position_ : 0;
-    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes_, left));
-    errno = 0;
-    const std::int64_t got = file_.ReadAt(position_, data, size);
-    block = Block{};
-    block.wanted = static_cast<std::int64_t>(size);
-    if (got < 0) block.error = ReadErrorCode();
-    block.bytes = std::string_view(data, got > 0 ? static_cast<std::size_t>(got) : 0);
-    const std::size_t whole = size / recordLength_ * recordLength_;
+    block.read =
+        ReadRecordBlock(file_, position_, end_, blockBytes_, readablePast_, buffers_[n % kBlocks]);
+    const std::size_t whole = block.read.wanted / recordLength_ * recordLength_;
     position_ += whole;
-    block.last = got < block.wanted || whole == 0 || position_ >= end_;
+    block.last = !block.read.Whole() || whole == 0 || position_ >= end_;
     {
       const std::lock_guard lock(mutex_);
       ++read_;

@@ -23,13 +23,29 @@
 
 namespace dbf {
 
+// One block of records as read from the file.
+struct RecordBlock {
+  std::string_view bytes;  // followed by `readablePast` more readable bytes
+  std::size_t wanted = 0;  // the bytes asked for
+  int error = 0;           // the read's error number; 0 when it did not fail
+  // A read that failed, or came up short because the file has shrunk since
+  // its open, is a read error, as for a load.
+  bool Whole() const { return error == 0 && bytes.size() == wanted; }
+};
+
+// Reads the block at `position` into `buffer`: `blockBytes` at most (whole
+// records), nothing past `end` (the size the file had at its open), and
+// `readablePast` more bytes of room after it. The one read of a block,
+// whichever thread makes it.
+RecordBlock ReadRecordBlock(const ReadableFile& file, std::uint64_t position, std::uint64_t end,
+                            std::size_t blockBytes, std::size_t readablePast,
+                            std::vector<char>& buffer);
+
 class BlockReadAhead {
  public:
   struct Block {
-    std::string_view bytes;   // followed by `readablePast` more readable bytes
-    std::int64_t wanted = 0;  // the bytes asked for: a read that came up short stopped sooner
-    int error = 0;            // the read's error number; 0 when it did not fail
-    bool last = false;        // no block follows
+    RecordBlock read;
+    bool last = false;  // no block follows
   };
 
   // Starts reading `file` at `position`, `blockBytes` at most a block (a
@@ -60,6 +76,7 @@ class BlockReadAhead {
   const std::uint64_t end_;
   const std::size_t recordLength_;
   const std::size_t blockBytes_;
+  const std::size_t readablePast_;
 
   std::vector<char> buffers_[kBlocks];
   Block blocks_[kBlocks];

@@ -96,45 +96,21 @@ bool RecordStream::Fill(std::string& error) {
   position_ += used_;
   used_ = 0;
   if (!readAheadDecided_) DecideReadAhead();
-  if (readAhead_) return TakeReadBlock(error);
-  // Records lie within the size the file had at the open, as for a load.
-  const std::uint64_t left = file_->Size() > position_ ? file_->Size() - position_ : 0;
-  blockBytes_ = static_cast<std::size_t>(std::min<std::uint64_t>(BlockBytes(), left));
-  block_.resize(blockBytes_ + kReadablePast);
-  blockData_ = block_.data();
-  errno = 0;
-  const std::int64_t got = file_->ReadAt(position_, block_.data(), blockBytes_);
-  if (got < 0) {
-    blockBytes_ = 0;
-    error = ErrorMessage(ReadErrorCode());
-    return false;
+  // After the last block read ahead, an empty one: the records have ended.
+  RecordBlock block;
+  if (!readAhead_) {
+    block = ReadRecordBlock(*file_, position_, file_->Size(), BlockBytes(), kReadablePast, block_);
+  } else if (!lastBlockTaken_) {
+    const BlockReadAhead::Block next = readAhead_->Next();
+    lastBlockTaken_ = next.last;
+    block = next.read;
   }
-  // A file that has shrunk since its open: a read that came up short, as
-  // for a load.
-  if (static_cast<std::size_t>(got) < blockBytes_) {
-    blockBytes_ = 0;
-    error = ErrorMessage(EIO);
-    return false;
-  }
-  return true;
-}
-
-bool RecordStream::TakeReadBlock(std::string& error) {
-  // After the last block, an empty one: the records have ended.
-  if (lastBlockTaken_) {
-    blockBytes_ = 0;
-    return true;
-  }
-  const BlockReadAhead::Block block = readAhead_->Next();
-  lastBlockTaken_ = block.last;
   blockData_ = block.bytes.data();
   blockBytes_ = block.bytes.size();
-  if (block.error != 0 || static_cast<std::int64_t>(blockBytes_) < block.wanted) {
-    blockBytes_ = 0;
-    error = ErrorMessage(block.error != 0 ? block.error : EIO);
-    return false;
-  }
-  return true;
+  if (block.Whole()) return true;
+  blockBytes_ = 0;
+  error = ErrorMessage(block.error != 0 ? block.error : EIO);
+  return false;
 }
 
 std::optional<std::string_view> RecordStream::Next(std::string& error) {

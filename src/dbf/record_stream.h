@@ -69,7 +69,6 @@ class RecordStream {
   std::size_t BlockBytes() const;
   void DecideReadAhead();
   bool Fill(std::string& error);
-  bool TakeReadBlock(std::string& error);
   std::string_view Rest() const {
     return std::string_view(blockData_ + used_, blockBytes_ - used_);
   }
