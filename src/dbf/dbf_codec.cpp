@@ -127,13 +127,16 @@ std::int32_t CheckRecordCapacity(const DbfHeader& header, std::uint64_t fileSize
 }
 
 std::size_t CountRecords(std::string_view bytes, std::size_t recordLength) {
-  if (recordLength == 1) {  // every byte is a record: the first end byte ends them
-    const std::size_t end = bytes.find(static_cast<char>(kEndOfFile));
-    return end == std::string_view::npos ? bytes.size() : end;
-  }
-  std::size_t count = 0;
-  for (std::size_t pos = 0; RecordStartsAt(bytes.substr(pos), recordLength); pos += recordLength) {
-    ++count;
+  if (recordLength == 0) return 0;
+  std::size_t count = bytes.size() / recordLength;
+  // Every whole record but the last has a byte after it; only the last can
+  // be the end byte with nothing following.
+  if (count > 0) {
+    const std::size_t last = (count - 1) * recordLength;
+    if (!RecordStartsAt(static_cast<std::uint8_t>(bytes[last]), bytes.size() - last,
+                        recordLength)) {
+      --count;
+    }
   }
   return count;
 }

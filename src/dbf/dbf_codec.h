@@ -98,28 +98,33 @@ DbfHeader HeaderForFields(const std::vector<FieldDescriptor>& fields, std::int32
 // (never shorter than the 32 header bytes).
 std::string EncodeHeaderArea(const DbfHeader& header, const std::vector<FieldDescriptor>& fields);
 
-// Where the records end. `rest` holds the bytes from a record boundary to
-// the end of what the file held at its open: a record starts there while a
-// whole one remains and it does not begin with the end-of-file byte. So the
-// last record counts also when a writer left out the end byte, and bytes
-// after the end byte are never records.
-inline bool RecordStartsAt(std::string_view rest, std::size_t recordLength) {
-  return recordLength != 0 && rest.size() >= recordLength &&
-         static_cast<std::uint8_t>(rest.front()) != kEndOfFile;
+// Where the records end. A record starts at a record boundary when a whole
+// one remains of the file, `bytesLeft` counting from its first byte to the
+// end of what the file held at its open: every record that some byte
+// follows is read whatever its flag byte, so an end-of-file byte written
+// where a flag belongs does not cut the table short. The end byte ends the
+// records only where fewer than a record's bytes follow it: a last record
+// counts also when a writer left out the end byte, and a file's closing end
+// byte is no record even where records are one byte long (no fields).
+inline bool RecordStartsAt(std::uint8_t firstByte, std::uint64_t bytesLeft,
+                           std::size_t recordLength) {
+  return recordLength != 0 &&
+         (bytesLeft > recordLength || (bytesLeft == recordLength && firstByte != kEndOfFile));
 }
 
 // How many records of `recordLength` bytes a file of `fileSize` bytes has
-// room for from offset `firstRecord` (the records may end sooner at an
-// end-of-file byte).
+// room for from offset `firstRecord`; the records are one fewer where the
+// last whole one begins with the end byte and nothing follows it.
 std::uint64_t RecordCapacity(std::uint64_t firstRecord, std::size_t recordLength,
                              std::uint64_t fileSize);
 // kOutOfRange for a file with room for more records than a table can
-// number (kMaxLoadedRecords), whether or not an end byte would end them
-// sooner; else kOk. Tested before any record is read, so a huge file is
+// number (kMaxLoadedRecords), whether or not an end byte would make them
+// one fewer; else kOk. Tested before any record is read, so a huge file is
 // refused at once.
 std::int32_t CheckRecordCapacity(const DbfHeader& header, std::uint64_t fileSize);
 
-// The records at the front of `bytes` by that rule.
+// The records in `bytes`, which run from the first record to the end of the
+// file, by that rule.
 std::size_t CountRecords(std::string_view bytes, std::size_t recordLength);
 
 }  // namespace dbf

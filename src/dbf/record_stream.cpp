@@ -20,7 +20,13 @@ constexpr std::size_t kBlockBytes = 256 << 10;
 }  // namespace
 
 std::optional<std::string> RecordStream::Open(const std::string& path) {
-  readAhead_.reset();
+  Reset();
+  auto error = OpenChecked(path);
+  if (error) Reset();  // nothing of a file refused half-way: its fields, its file
+  return error;
+}
+
+std::optional<std::string> RecordStream::OpenChecked(const std::string& path) {
   if (auto error = OpenTableFile(path, file_)) return error;
 
   // The load's checks, in its order: the header, then each field.
@@ -53,10 +59,25 @@ std::optional<std::string> RecordStream::Open(const std::string& path) {
 }
 
 void RecordStream::Start(ReadableFile file, std::uint64_t firstRecord, std::size_t recordLength) {
-  readAhead_.reset();
+  Reset();
   file_.emplace(std::move(file));
-  fields_.clear();
   Begin(firstRecord, recordLength);
+}
+
+// The read-ahead goes first: its thread reads the file and its buffers are
+// what the block views point into.
+void RecordStream::Reset() {
+  readAhead_.reset();
+  file_.reset();
+  fields_.clear();
+  recordLength_ = 0;
+  firstRecord_ = position_ = 0;
+  block_.clear();
+  blockData_ = nullptr;
+  blockBytes_ = used_ = 0;
+  ended_ = true;
+  readAheadDecided_ = false;
+  lastBlockTaken_ = false;
 }
 
 void RecordStream::Begin(std::uint64_t firstRecord, std::size_t recordLength) {
@@ -113,13 +134,20 @@ bool RecordStream::Fill(std::string& error) {
   return false;
 }
 
+bool RecordStream::RecordAtRest() const {
+  const std::string_view rest = Rest();
+  return rest.size() >= recordLength_ && recordLength_ != 0 &&
+         RecordStartsAt(static_cast<std::uint8_t>(rest.front()),
+                        file_->Size() - (position_ + used_), recordLength_);
+}
+
 std::optional<std::string_view> RecordStream::Next(std::string& error) {
   if (ended_) return std::nullopt;
   if (Rest().size() < recordLength_ && !Fill(error)) {
     ended_ = true;
     return std::nullopt;
   }
-  if (!RecordStartsAt(Rest(), recordLength_)) {
+  if (!RecordAtRest()) {
     ended_ = true;
     return std::nullopt;
   }
@@ -133,7 +161,7 @@ std::optional<std::string_view> RecordStream::NextRun(std::size_t maxRecords, st
   if (!first) return std::nullopt;
   // Further records of the same block, under the same rule as Next.
   std::size_t count = 1;
-  while (count < maxRecords && RecordStartsAt(Rest(), recordLength_)) {
+  while (count < maxRecords && RecordAtRest()) {
     used_ += recordLength_;
     ++count;
   }

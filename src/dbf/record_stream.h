@@ -28,7 +28,10 @@ class RecordStream {
 
   // Opens and checks `path`. Nothing when its records can be read;
   // otherwise the engine's text ("Incorrect DBF file", "Cannot open file
-  // /full/path", "Invalid argument to date encode", ...).
+  // /full/path", "Invalid argument to date encode", ...). A stream used
+  // before starts afresh: nothing of the earlier file is kept, also when
+  // this open fails (no fields, no records then). Only the wish to read
+  // ahead stays.
   std::optional<std::string> Open(const std::string& path);
 
   // Reads the records of `file` from offset `firstRecord` on, `recordLength`
@@ -65,7 +68,13 @@ class RecordStream {
   std::size_t RecordLength() const { return recordLength_; }
 
  private:
+  // Back to a stream with no file: no fields, no records, no read-ahead.
+  void Reset();
+  // Open's work on a reset stream.
+  std::optional<std::string> OpenChecked(const std::string& path);
   void Begin(std::uint64_t firstRecord, std::size_t recordLength);
+  // Whether a record starts at the front of Rest() (RecordStartsAt).
+  bool RecordAtRest() const;
   std::size_t BlockBytes() const;
   void DecideReadAhead();
   bool Fill(std::string& error);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "dbf/dbf_access.h"
+#include "dbf/record_stream.h"
 #include "dbf_test_support.h"
+#include "table_test_support.h"
 
 namespace dbf::test {
 namespace {
@@ -26,12 +28,33 @@ const std::string kA = " Alpha  1", kB = "*Beta   2", kG = " Gamma 33";
 const RecordCase kRecordCases[] = {
     {"ending in the end byte", [](DbfFixture&) {}, {kA, kB, kG}},
     {"without the end byte", [](DbfFixture& s) { s.endByte = false; }, {kA, kB, kG}},
-    {"bytes after the end byte are no records",
-     [](DbfFixture& s) { s.trailer = " Delta  4 Omega  5"; },
-     {kA, kB, kG}},
-    {"an end byte where a flag would be stops the read",
+    {"an end byte where a flag would be is that record's flag",
      [](DbfFixture& s) { s.records[1][0] = '\x1a'; },
-     {kA}},
+     {kA, "\x1a" + kB.substr(1), kG}},
+    {"an end byte with less than a record after it ends the records",
+     [](DbfFixture& s) { s.trailer = " Delta  "; },
+     {kA, kB, kG}},
+    {"an end byte with a record and more after it is a record's flag",
+     [](DbfFixture& s) { s.trailer = " Delta  4 Omega  5"; },
+     {kA, kB, kG, "\x1a Delta  ", "4 Omega  "}},
+    {"without the end byte, a last record flagged with it is none",
+     [](DbfFixture& s) {
+       s.endByte = false;
+       s.records[2][0] = '\x1a';
+     },
+     {kA, kB}},
+    {"without the end byte, an end byte flag before the last is a flag",
+     [](DbfFixture& s) {
+       s.endByte = false;
+       s.records[1][0] = '\x1a';
+     },
+     {kA, "\x1a" + kB.substr(1), kG}},
+    {"records of the flag alone: an end byte among them is a flag",
+     [](DbfFixture& s) {
+       s.fields.clear();
+       s.records = {" ", "\x1a", "*"};
+     },
+     {" ", "\x1a", "*"}},
     {"an end byte inside a record is data",
      [](DbfFixture& s) { s.records[1][3] = '\x1a'; },
      {kA,
@@ -69,6 +92,39 @@ TEST(DbfRecords, ReadingRules) {
     c.change(fixture);
     EXPECT_EQ(LoadedRecords(BuildDbf(fixture)), c.expected) << c.name;
   }
+}
+
+// A record whose flag byte is the end byte, in the middle of a file: the
+// table, the stream and a save through the table keep every record.
+TEST(DbfRecords, EndByteAsAFlagKeepsEveryRecordEverywhere) {
+  TempDir dir;
+  DbfFixture fixture = NamesTable({"A", "B", "C", "D", "E"});
+  fixture.records[2][0] = '\x1a';
+  const std::string path = dir.File("t.dbf");
+  WriteFile(path, BuildDbf(fixture));
+
+  RecordStream stream;
+  ASSERT_FALSE(stream.Open(path));
+  std::vector<std::string> streamed;
+  std::string error;
+  while (const auto record = stream.Next(error)) streamed.emplace_back(*record);
+  EXPECT_EQ(streamed, fixture.records);
+
+  auto table = OpenTable(dir, fixture);
+  EXPECT_EQ(table->RecordCount(), 5);
+  EXPECT_EQ(FirstColumn(*table), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+  table->SetSaveData(true);
+  table->Last();
+  table->Edit();
+  table->Fields(0)->SetAsString("Z");
+  table->Post();
+  table->SetActive(false);  // saves
+
+  const LoadedFile reread(ReadFile(path));
+  ASSERT_EQ(reread.Records().Count(), 5u);
+  EXPECT_EQ(reread.Records().Text(2), fixture.records[2]);
+  table->SetActive(true);
+  EXPECT_EQ(FirstColumn(*table), (std::vector<std::string>{"A", "B", "C", "D", "Z"}));
 }
 
 // Large archives take another path into memory (file_image.cpp); the

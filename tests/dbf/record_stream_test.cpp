@@ -77,8 +77,7 @@ TEST(RecordStream, ReadAheadGivesTheSameRecordsAndEnd) {
       {"a last block part full", 10000, true, "", 10000},
       {"no end byte, a part record after the last", 10000, false, std::string(40, 'x'), 10000},
       {"no end byte, exactly at a block's end", 3 * 2621, false, "", 3 * 2621},
-      {"an end byte and a record's worth of bytes after it", 9000, true, std::string(100, ' '),
-       9000},
+      {"an end byte that a record's bytes less one follow", 9000, true, std::string(99, ' '), 9000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,17 +100,35 @@ TEST(RecordStream, ReadAheadGivesTheSameRecordsAndEnd) {
   }
 }
 
-TEST(RecordStream, ARecordStartingWithTheEndByteEndsTheRecordsEitherWay) {
-  TempDir dir;
-  DbfFixture fixture = Numbered(12000);
-  fixture.records[5242][0] = '\x1A';  // the first record of the third block
-  const std::string path = dir.File("t.dbf");
-  WriteFile(path, BuildDbf(fixture));
-  for (const bool ahead : {false, true}) {
-    const Streamed streamed = StreamAll(path, ahead);
-    EXPECT_EQ(streamed.readAhead, ahead);
-    EXPECT_EQ(streamed.error, "");
-    EXPECT_EQ(streamed.records.size(), 5242u) << "read ahead: " << ahead;
+// The end byte ends the records only where less than a record follows it:
+// in a flag's place with more records behind it, it is that record's flag.
+TEST(RecordStream, AnEndByteFlagEndsTheRecordsOnlyAtTheFilesEndEitherWay) {
+  struct Case {
+    const char* what;
+    int flagged;  // the record whose flag is the end byte
+    bool endByte;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"the first record of the third block", 5242, true, 12000},
+      {"the last record, with the end byte after it", 11999, true, 12000},
+      {"the last record, nothing after it", 11999, false, 11999},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    DbfFixture fixture = Numbered(12000);
+    fixture.records[c.flagged][0] = '\x1A';
+    fixture.endByte = c.endByte;
+    const std::string path = dir.File("t.dbf");
+    WriteFile(path, BuildDbf(fixture));
+    for (const bool ahead : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (ahead ? ", read ahead" : ", read alone"));
+      const Streamed streamed = StreamAll(path, ahead);
+      EXPECT_EQ(streamed.readAhead, ahead);
+      EXPECT_EQ(streamed.error, "");
+      ASSERT_EQ(streamed.records.size(), c.expected);
+      EXPECT_EQ(streamed.records[5242], fixture.records[5242]);
+    }
   }
 }
 
@@ -160,6 +177,44 @@ TEST(RecordStream, LeftPartWayOrOpenedAgainItStopsItsReading) {
   const auto first = stream.Next(error);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->substr(0, 9), " record 0");
+}
+
+// A stream opened again starts afresh: the fields are the new file's only,
+// and after an open that failed it gives no record of the earlier file nor
+// reads the buffers of its read-ahead.
+TEST(RecordStream, OpenedAgainItKeepsNothingOfTheEarlierFile) {
+  TempDir dir;
+  const std::string big = dir.File("big.dbf"), small = dir.File("small.dbf");
+  WriteFile(big, BuildDbf(Numbered(20000)));
+  WriteFile(small, BuildDbf(SmallTable()));
+  std::string damaged = BuildDbf(SmallTable());
+  damaged[0] = 2;  // no version the reader takes
+  WriteFile(dir.File("bad.dbf"), damaged);
+  const ReadAheadChoice choice(true);
+  for (const std::string& next : {small, dir.File("bad.dbf"), dir.File("missing.dbf")}) {
+    SCOPED_TRACE(next);
+    RecordStream stream;
+    stream.ReadAheadWhereWorthwhile();
+    ASSERT_FALSE(stream.Open(big));
+    std::string error;
+    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(stream.Next(error));  // into the second block
+    ASSERT_TRUE(stream.ReadsAhead());
+
+    const bool opened = !stream.Open(next);
+    EXPECT_EQ(opened, next == small);
+    std::vector<std::string> records;
+    while (const auto record = stream.Next(error)) records.emplace_back(*record);
+    EXPECT_EQ(error, "");
+    if (opened) {
+      ASSERT_EQ(stream.Fields().size(), 2u);
+      EXPECT_EQ(stream.Fields()[0].Name, "NAME");
+      EXPECT_EQ(records, SmallTable().records);
+    } else {
+      EXPECT_TRUE(stream.Fields().empty());
+      EXPECT_TRUE(records.empty());
+      EXPECT_EQ(stream.Capacity(), 0);
+    }
+  }
 }
 
 TEST(RecordStream, OnlyLargeFilesAndReadersThatAskAreReadAhead) {
