@@ -45,7 +45,18 @@ bool Load(dbf::TDBFAccess& access, const std::string& path) {
   return true;
 }
 
-void CheckLoaded(const dbf::TDBFAccess& access) {
+// The records a file holds: every whole record from the header length on,
+// less the last when it begins with the end byte and nothing follows it.
+std::size_t RecordsHeld(const std::uint8_t* data, std::size_t size, std::size_t headerLength,
+                        std::size_t recordLength) {
+  if (recordLength == 0 || headerLength >= size) return 0;
+  const std::size_t whole = (size - headerLength) / recordLength;
+  const bool lastIsEnd = whole > 0 && headerLength + whole * recordLength == size &&
+                         data[headerLength + (whole - 1) * recordLength] == 0x1a;
+  return lastIsEnd ? whole - 1 : whole;
+}
+
+void CheckLoaded(const dbf::TDBFAccess& access, const std::uint8_t* data, std::size_t size) {
   const auto& s = access.Structure();
   dbf::TDBFFieldList before;
   for (const auto& f : *s.FieldList) {
@@ -55,16 +66,32 @@ void CheckLoaded(const dbf::TDBFAccess& access) {
   if (s.FieldList->size() != s.NumFields) Fail("field count");
   for (std::size_t i = 0; i < s.RecordList->Count(); ++i) {
     if (s.RecordList->Text(i).size() != s.RecordLength) Fail("record length");
-    if (s.RecordList->Text(i)[0] == '\x1a') Fail("end byte read as a record");
+  }
+  // An end byte in a flag's place ends the records only at the file's end.
+  if (s.RecordList->Count() != RecordsHeld(data, size, s.HeaderLength, s.RecordLength)) {
+    Fail("records lost or made up");
   }
 }
 
 void CheckRoundTrip(dbf::TDBFAccess& access) {
   const std::string saved = WorkFolder() + "/saved.dbf";
+  ::unlink(saved.c_str());
+  // Fields longer in total than a record may be would make a file that
+  // cannot load: the save is refused, and writes nothing.
+  if (dbf::RecordSizeOf(*access.Structure().FieldList) > dbf::kMaxRecordLength) {
+    std::string message;
+    access.OnError = [&message](const void*, const std::string& m) { message = m; };
+    try {
+      access.SaveToFile(saved);
+      Fail("a table that cannot load again was saved");
+    } catch (const dbf::EAbort&) {
+    }
+    if (message.rfind("Cannot save file ", 0) != 0) Fail("unexpected save refusal:", message);
+    if (::access(saved.c_str(), F_OK) == 0) Fail("a refused save wrote a file");
+    return;
+  }
   access.OnError = [](const void*, const std::string& m) { Fail("save failed:", m); };
   access.SaveToFile(saved);
-  // Fields longer in total than a record may be are saved, but cannot load.
-  if (dbf::RecordSizeOf(*access.Structure().FieldList) > dbf::kMaxRecordLength) return;
   dbf::TDBFAccess again;
   if (!Load(again, saved)) Fail("a saved table does not load");
   const auto& a = access.Structure();
@@ -93,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteInput(path, data, size);
   dbf::TDBFAccess access;
   if (Load(access, path)) {
-    CheckLoaded(access);
+    CheckLoaded(access, data, size);
     CheckRoundTrip(access);
   }
   return 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "dbf/errors.h"
 #include "dbf/file_image.h"
@@ -79,6 +80,23 @@ std::int32_t Guarded(Work work) {
 
 std::int32_t WriteResult(int rc) {
   return rc == 0 ? kOk : rc;
+}
+
+// Why a table saved with these records would not load again, or nothing. A
+// header whose record length is short of its fields loads, but a save
+// writes the fields' true length, which may pass the limit; a table may
+// also hold more records than a file may state. A save never turns a file
+// that loads into one that does not.
+std::optional<std::string> WhyNotLoadableAgain(std::size_t recordCount, std::size_t recordSize) {
+  if (recordSize > kMaxRecordLength) {
+    return "its records of " + std::to_string(recordSize) + " bytes exceed the " +
+           std::to_string(kMaxRecordLength) + " bytes a record may have";
+  }
+  if (recordCount > static_cast<std::uint64_t>(kMaxRecords)) {
+    return "its " + std::to_string(recordCount) + " records exceed the " +
+           std::to_string(kMaxRecords) + " a file may hold";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -226,8 +244,17 @@ void TDBFAccess::LoadFromFile(const std::string& fileName) {
 // (the terminator follows the descriptors, each record is RecordSize
 // bytes). For a file whose header agreed with its fields, these are the
 // values it was read with.
+//
+// A table that could not be loaded again once saved is not saved: the file
+// stays as it was, and the reason is reported.
 void TDBFAccess::SaveToFile(const std::string& fileName) {
   DBFAccessSteps steps(*this);
+  if (!fileName.empty()) {
+    if (const auto why = WhyNotLoadableAgain(records_.Count(), RecordSizeOf(fields_))) {
+      errorCode_ = kOutOfRange;
+      steps.ReportError("Cannot save file " + FullPath(fileName) + ": " + *why);
+    }
+  }
   steps.OpenWrite(fileName);
   DbfHeader header = DecodeHeader(header_);
   header.NumRecords = static_cast<std::int32_t>(records_.Count());

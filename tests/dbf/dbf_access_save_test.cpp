@@ -115,6 +115,36 @@ TEST(DbfSave, HeaderThatDisagreesWithItsFieldsIsWrittenConsistently) {
   EXPECT_EQ(SavedAfterLoad(BuildDbf(fixture)), BuildDbf(expected));
 }
 
+// A header may state a record length short of its fields and load; a save
+// writes the fields' true length, and when that passes the limit the saved
+// file would not load: such a save is refused, and the file kept.
+TEST(DbfSave, TableThatWouldNotLoadAgainIsNotSaved) {
+  DbfFixture fixture;
+  for (int i = 0; i < 16; ++i) fixture.fields.push_back({"F" + std::to_string(i), 'C', 250, 0});
+  fixture.recordLength = 100;  // the fields need 4001
+  fixture.records = {" " + std::string(99, 'a'), " " + std::string(99, 'b')};
+  const std::string original = BuildDbf(fixture);
+  LoadedFile file(original);
+  ASSERT_EQ(file.Records().Count(), 2u);
+
+  const Reported r = SaveReported(file.access, file.path);
+  EXPECT_TRUE(r.aborted);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Cannot save file " + file.path +
+                                                 ": its records of 4001 bytes exceed the 4000 "
+                                                 "bytes a record may have"});
+  EXPECT_EQ(file.access.ErrorCode(), kOutOfRange);
+  EXPECT_EQ(ReadFile(file.path), original);
+  EXPECT_EQ(file.dir.List(), std::vector<std::string>{"t.dbf"});
+
+  // One byte less, and the save is one that loads.
+  fixture.fields.back().length = 249;
+  LoadedFile fits(BuildDbf(fixture));
+  fits.access.SaveToFile(fits.path);
+  const LoadedFile reread(ReadFile(fits.path));
+  EXPECT_EQ(reread.access.Structure().RecordLength, 4000);
+  EXPECT_EQ(reread.Records().Count(), 2u);
+}
+
 TEST(DbfSave, RecordsAreWrittenAsHeld) {
   DbfFixture fixture = SmallTable();
   fixture.records[2] = std::string(" Ga\0ma 33", 9);
