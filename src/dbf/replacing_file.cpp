@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "dbf/errors.h"
@@ -94,8 +95,16 @@ ReplacingFile ReplacingFile::Create(const std::string& name) {
     // 0666 less the umask: what a newly created file gets.
     UniqueFd fd(::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd.Valid()) {
-      if (errno == EEXIST) continue;
-      throw fail();
+      const int error = errno;
+      if (error == EEXIST) continue;
+      // A missing folder fails the target as much as its temporary file.
+      if (error == ENOENT || error == ENOTDIR) throw fail();
+      // Otherwise the target itself may well be writable (a read-only
+      // folder, a full disk): the message names the file that could not be
+      // made, and why.
+      throw EFCreateError("Cannot create file " + FullPath(name) + ": its temporary file " +
+                          FullPath(tempName) +
+                          " cannot be created: " + std::generic_category().message(error));
     }
     ReplacingFile file(std::move(fd), target, std::move(tempName));
     // The new file replaces the old one with the old one's owner, group and

@@ -31,7 +31,10 @@ class ReplacingFile {
   // Creates the temporary file for `name`, or for the file its links lead
   // to. Raises EFCreateError ("Cannot create file <full path of name>")
   // when the target is a folder, is a file the user may not write, its
-  // folder does not admit a new file, or its links form a loop.
+  // folder does not exist, or its links form a loop; when only the
+  // temporary file cannot be made (a folder the user may not write, a full
+  // disk), the text goes on ": its temporary file <full path> cannot be
+  // created: <the system's reason>".
   static ReplacingFile Create(const std::string& name);
 
   ReplacingFile(ReplacingFile&& other) noexcept;

@@ -15,6 +15,7 @@
 #include "dbf/dbf_access.h"
 #include "dbf/errors.h"
 #include "dbf_test_support.h"
+#include "unprivileged.h"
 
 namespace dbf::test {
 namespace {
@@ -252,14 +253,56 @@ TEST(DbfSave, OwnerAndGroupOfTheReplacedFileAreKept) {
   EXPECT_EQ(st.st_mode & 07777, 02750u);
 }
 
+// A file the user may not write is not replaced, though its folder would
+// allow it; a folder the user may not write keeps the file too, and the
+// message names the temporary file that could not be made there, not the
+// file, which may well be writable. Both hold for a user without root's
+// rights, as whom they run even where the tests run as root.
 TEST(DbfSave, ReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  const std::string original = BuildDbf(SmallTable());
-  LoadedFile file(original);
-  ASSERT_EQ(::chmod(file.path.c_str(), 0444), 0);
-  EXPECT_THROW(file.access.SaveToFile(file.path), EFCreateError);
-  EXPECT_EQ(ReadFile(file.path), original);
-  EXPECT_EQ(file.dir.List(), std::vector<std::string>{"t.dbf"});
+  TempDir dir;
+  RunUnprivileged(dir.Path(), [&dir] {
+    const std::string original = BuildDbf(SmallTable());
+    const std::string path = dir.File("t.dbf");
+    WriteFile(path, original);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    TDBFAccess access;
+    access.LoadFromFile(path);
+    try {
+      access.SaveToFile(path);
+      ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.what(), "Cannot create file " + path);
+    }
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"t.dbf"});
+  });
+}
+
+TEST(DbfSave, ReadOnlyFolderNamesTheTemporaryFile) {
+  TempDir dir;
+  RunUnprivileged(dir.Path(), [&dir] {
+    const std::string original = BuildDbf(SmallTable());
+    const std::string path = dir.File("t.dbf");
+    WriteFile(path, original);
+    TDBFAccess access;
+    access.LoadFromFile(path);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    std::string message;
+    try {
+      access.SaveToFile(path);
+      ADD_FAILURE() << "saved into a read-only folder";
+    } catch (const EFCreateError& e) {
+      message = e.what();
+    }
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const std::string start =
+        "Cannot create file " + path + ": its temporary file " + dir.File(".t.dbf.");
+    const std::string end = ".tmp cannot be created: Permission denied";
+    EXPECT_EQ(message.substr(0, start.size()), start) << message;
+    EXPECT_TRUE(message.ends_with(end)) << message;
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"t.dbf"});
+  });
 }
 
 TEST(DbfSave, EmptyFileNameReportsFileNotOpen) {
