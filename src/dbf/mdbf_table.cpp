@@ -226,19 +226,31 @@ void TMDBFTable::InsertRecordArea(const char* recordArea) {
                       lastRecordId_);
 }
 
+// Record numbers and ids are 32-bit: a table whose ids have reached the
+// largest one takes no further record (ids are never reused, and every
+// record has one, so the count can be no higher).
+void TMDBFTable::CheckRoomForRecord() const {
+  if (static_cast<std::uint64_t>(lastRecordId_) >= kMaxLoadedRecords) {
+    throw EDatabaseError(ErrorMessage(kOutOfRange));
+  }
+}
+
 void TMDBFTable::PostRecord() {
-  tableChanged_ = true;
   const std::string_view area(ActiveBuffer(), static_cast<std::size_t>(recordSize_));
   if (State() == TDataSetState::dsEdit) {
+    tableChanged_ = true;
     recordList_->SetText(static_cast<std::size_t>(currentIndex_), area);
     return;
   }
+  CheckRoomForRecord();
+  tableChanged_ = true;
   ++lastRecordId_;
   if (currentIndex_ < 0) currentIndex_ = 0;
   InsertRecordArea(ActiveBuffer());
 }
 
 void TMDBFTable::AddRecord(TRecordBuffer buffer, bool append) {
+  CheckRoomForRecord();
   tableChanged_ = true;
   ++lastRecordId_;
   if (append) GoAfterLast();

@@ -115,7 +115,14 @@ class TMDBFTable : public TDataSet {
   void WriteRecordId(TRecordBuffer buffer, const void* id) override;
   void WriteFieldText(TField& field, std::string_view text) override;
 
+  // Lets the ids go on from `id`, as if that many records had been added:
+  // tests reach the ids' limit with it without billions of records.
+  void ContinueIdsFrom(std::int32_t id) { lastRecordId_ = id; }
+
  private:
+  // Refuses a further record once the ids have reached their limit: "Access
+  // out of range", an EDatabaseError, with the table unchanged.
+  void CheckRoomForRecord() const;
   void ReportWarning(const std::string& text);
   void InsertRecordArea(const char* recordArea);
 

@@ -1,6 +1,8 @@
 // The DBF table: opening, record ids, positioning hooks, edits and the save rule.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "dbf/message_sink.h"
 #include "table_test_support.h"
 
@@ -56,6 +58,33 @@ TEST(Table, RecordIdsAreNumberedAtOpenAndNeverReused) {
   EXPECT_EQ(t->LastRecordId(), 0);
   t->SetActive(true);  // SaveData is false: the file is read as it was
   EXPECT_EQ(Ids(*t), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+}
+
+// Ids are 32-bit and never reused: once the largest is given, the table
+// takes no further record, whichever way it is added, and stays as it was.
+TEST(Table, NoRecordIsAddedPastTheLargestId) {
+  constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+  TempDir dir;
+  auto t = OpenTable(dir, NamesTable({"A", "B"}));
+  t->ContinueIdsFrom(kLargest - 1);
+  t->AppendRecord({"C"});
+  EXPECT_EQ(t->CurrentId(), kLargest);
+
+  t->Append();
+  t->Fields(0)->SetAsString("D");
+  try {
+    t->Post();
+    ADD_FAILURE() << "a record posted past the largest id";
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Access out of range");
+  }
+  EXPECT_EQ(t->State(), TDataSetState::dsInsert) << "the new record may still be cancelled";
+  t->Cancel();
+  EXPECT_THROW(t->AppendRecord({"E"}), EDatabaseError);
+  EXPECT_THROW(t->InsertRecord({"F"}), EDatabaseError);
+  EXPECT_EQ(t->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(FirstColumn(*t), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(t->LastRecordId(), kLargest);
 }
 
 TEST(Table, BookmarksFindRecordsAndMissingIdsAreRefused) {

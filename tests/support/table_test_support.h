@@ -17,6 +17,7 @@ class ProbeTable : public TMDBFTable {
  public:
   ProbeTable();
   using TMDBFTable::ActiveBuffer;
+  using TMDBFTable::ContinueIdsFrom;
   using TMDBFTable::CountRecords;
   using TMDBFTable::FetchRecord;
   using TMDBFTable::GoBeforeFirst;
