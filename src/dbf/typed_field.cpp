@@ -256,11 +256,19 @@ std::optional<TypedValue> DecodeSortableDouble(const WideField&, std::string_vie
   return NumberOfDouble(std::bit_cast<double>(UnflipDouble(DecodeBig64(b.data()))), p);
 }
 
-// Outside dBASE 7, an O field of 8 bytes is a double (as Visual FoxPro
-// writers use it); the 10-byte O of dBASE III and IV points at an OLE memo.
+// Outside dBASE 7, an O field of 8 bytes is a double stored big-endian with
+// its sign bit flipped, for negative numbers too (unlike dBASE 7, which
+// flips every bit of those): what the writers of such tables store, as the
+// same values in their text and number fields confirm. They write 0 as
+// zero bytes. The 10-byte O of dBASE III and IV points at an OLE memo.
+std::optional<TypedValue> DecodeSignFlippedDouble(const WideField&, std::string_view b,
+                                                  std::string& p) {
+  const double d = std::bit_cast<double>(DecodeBig64(b.data()) ^ (1ull << 63));
+  return NumberOfDouble(d == 0 ? 0.0 : d, p);  // no "-0" for the zero bytes
+}
 std::optional<TypedValue> DecodeOleOrDouble(const WideField& f, std::string_view b,
                                             std::string& p) {
-  if (b.size() == 8) return DecodeDouble(f, b, p);
+  if (b.size() == 8) return DecodeSignFlippedDouble(f, b, p);
   return MemoAt(b, MemoContent::kOle, p);
 }
 

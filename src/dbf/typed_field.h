@@ -14,7 +14,9 @@
 //   I +     dBASE 7         32 bits big-endian, sign bit flipped  number
 //   I +     others          32 bits little-endian, signed         number
 //   O       dBASE 7         double big-endian, order-preserving   number
-//   O       others          8 bytes: double, little-endian        number
+//                           (sign bit flipped; negatives: all bits)
+//   O       others          8 bytes: double big-endian, sign bit  number
+//                           flipped (negatives too)
 //                           10 bytes: OLE memo block              memo
 //   Y       all             64 bits little-endian, 4 decimals     number
 //   T       all             Julian day + milliseconds, 2 x 32 LE  date-time

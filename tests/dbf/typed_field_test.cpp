@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "dbf/wide_table.h"
 
 namespace dbf::test {
 namespace {
@@ -65,8 +69,10 @@ TEST(TypedField, ValuesOfEachType) {
       {"negative currency", 'Y', kVfp, B(8, '\xff'), ValueKind::kNumber, "-0.0001"},
       {"double shortest form", 'B', kVfp, "\x9a\x99\x99\x99\x99\x99\xb9\x3f", ValueKind::kNumber,
        "0.1"},
-      {"8-byte O is a double", 'O', kDbase, B("\0\0\0\0\0\0\xf8\x3f", 8), ValueKind::kNumber,
-       "1.5"},
+      // Outside dBASE 7 the sign bit is flipped for negative numbers too.
+      {"8-byte O 1", 'O', kVfp, B("\xbf\xf0\0\0\0\0\0\0", 8), ValueKind::kNumber, "1"},
+      {"8-byte O -1.5", 'O', kDbase, B("\x3f\xf8\0\0\0\0\0\0", 8), ValueKind::kNumber, "-1.5"},
+      {"8-byte O of zero bytes", 'O', kVfp, B(8, '\0'), ValueKind::kNumber, "0"},
       {"10-byte O is an OLE memo", 'O', kDbase, "         3", ValueKind::kMemo, ""},
       {"dBASE 7 double 1.5", 'O', kD7, B("\xbf\xf8\0\0\0\0\0\0", 8), ValueKind::kNumber, "1.5"},
       {"dBASE 7 double -2", 'O', kD7, "\x3f\xff\xff\xff\xff\xff\xff\xff", ValueKind::kNumber, "-2"},
@@ -167,6 +173,41 @@ TEST(TypedField, NullAndVaryingLengthBits) {
   price.nullBit = 2;
   EXPECT_EQ(Decode(price, kVfp, B(8, '\0'), "\x04", problem)->kind, ValueKind::kNull);
   EXPECT_EQ(Decode(price, kVfp, B(8, '\0'), "\x03", problem)->text, "0.0000");
+}
+
+// A real Visual FoxPro table with the same numbers in an O field, a B field
+// (a little-endian double) and an N field: all three read alike, negative
+// numbers and zero included.
+TEST(TypedField, OFieldOfARealVisualFoxProTable) {
+  const std::string path =
+      std::string(QUORVEL_CORPUS_DIR) + "/albfernandez+javadbf/src/test/resources/numbers2.dbf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus file " << path;
+  WideTable table;
+  ASSERT_FALSE(table.Open(path));
+  const auto column = [&table](const std::string& name) {
+    for (const WideField& f : table.Fields()) {
+      if (f.name == name) return f;
+    }
+    ADD_FAILURE() << "no field " << name;
+    return WideField{};
+  };
+  const WideField o = column("DOUBLE2"), b = column("DOUBLE1"), n = column("NUMERIC");
+  ASSERT_EQ(o.letter, 'O');
+  std::vector<std::string> values;
+  std::string error, problem;
+  while (const auto record = table.Next(error)) {
+    const auto fromO = table.Value(o, *record, problem);
+    const auto fromB = table.Value(b, *record, problem);
+    const auto fromN = table.Value(n, *record, problem);
+    ASSERT_TRUE(fromO && fromB && fromN) << problem;
+    const auto number = [](const TypedValue& v) { return std::strtod(v.text.c_str(), nullptr); };
+    EXPECT_EQ(number(*fromO), number(*fromB)) << fromO->text;
+    EXPECT_EQ(number(*fromO), number(*fromN)) << fromO->text;
+    values.push_back(fromO->text);
+  }
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(values,
+            (std::vector<std::string>{"1", "-1", "193786", "105.539", "2", "-2", "0", "-143.74"}));
 }
 
 }  // namespace
