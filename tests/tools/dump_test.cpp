@@ -329,8 +329,8 @@ TEST_F(DumpTest, StreamingFindsTheRecordsALoadFinds) {
   DbfFixture endByteInside = Sample();
   endByteInside.records.insert(endByteInside.records.begin() + 1,
                                "\x1a" + endByteInside.records[1].substr(1));
-  DbfFixture trailer = Sample();
-  trailer.trailer = std::string(50, 'x');
+  DbfFixture trailer = Sample();  // less than a record after the end byte: no record
+  trailer.trailer = std::string(30, 'x');
   DbfFixture moreThanStated = Sample();
   moreThanStated.numRecords = 1;
   DbfFixture longerRecords = Sample();  // the header's record length exceeds the fields
