@@ -206,8 +206,8 @@ TEST(RecordStream, OpenedAgainItKeepsNothingOfTheEarlierFile) {
     while (const auto record = stream.Next(error)) records.emplace_back(*record);
     EXPECT_EQ(error, "");
     if (opened) {
-      ASSERT_EQ(stream.Fields().size(), 2u);
-      EXPECT_EQ(stream.Fields()[0].Name, "NAME");
+      EXPECT_EQ(stream.Fields().size(), 2u);
+      EXPECT_EQ(stream.Fields().front().Name, "NAME");
       EXPECT_EQ(records, SmallTable().records);
     } else {
       EXPECT_TRUE(stream.Fields().empty());
