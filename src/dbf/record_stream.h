@@ -41,8 +41,9 @@ class RecordStream {
   void Start(ReadableFile file, std::uint64_t firstRecord, std::size_t recordLength);
 
   const TDBFFieldList& Fields() const { return fields_; }
-  // How many records the file has room for (the records end sooner at an
-  // end-of-file byte): for progress.
+  // How many records the file has room for (RecordCapacity: one more than
+  // it holds where its last whole record is a closing end byte): for
+  // progress.
   std::int64_t Capacity() const;
 
   // Every view the stream gives is followed by at least this many readable
