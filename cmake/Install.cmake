@@ -48,6 +48,7 @@ install(FILES ${quorvel_resources}/completion/quorvel-dbf
 # The package's documents: copyright (plain, as Debian wants it, with the
 # text of the project's LICENSE file in it) and the change log.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE QUORVEL_LICENSE_TEXT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 configure_file(${quorvel_resources}/package/copyright ${quorvel_generated}/copyright @ONLY)
 quorvel_gzip(${quorvel_resources}/package/changelog ${quorvel_generated}/changelog.gz)
 install(FILES ${quorvel_generated}/copyright ${quorvel_generated}/changelog.gz
