@@ -1,8 +1,7 @@
 // The browser's command line: quorvel-disc [FOLDER], --choose-folder, --help,
-// --version, and
-// Qt's own options, which the application object takes for itself. It is
-// read before the application object exists, so that --help, --version and a
-// mistake are answered without a display.
+// --version, and Qt's own options, which the application object takes for
+// itself. It is read before the application object exists, so that --help,
+// --version and a mistake are answered without a display.
 #pragma once
 
 #include <filesystem>
