@@ -45,10 +45,13 @@ endforeach()
 install(FILES ${quorvel_resources}/completion/quorvel-dbf
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-# The package's documents: copyright (plain, as Debian wants it) and the
-# change log.
+# The package's documents: copyright (plain, as Debian wants it, with the
+# text of the project's LICENSE file in it) and the change log.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE QUORVEL_LICENSE_TEXT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+configure_file(${quorvel_resources}/package/copyright ${quorvel_generated}/copyright @ONLY)
 quorvel_gzip(${quorvel_resources}/package/changelog ${quorvel_generated}/changelog.gz)
-install(FILES ${quorvel_resources}/package/copyright ${quorvel_generated}/changelog.gz
+install(FILES ${quorvel_generated}/copyright ${quorvel_generated}/changelog.gz
         DESTINATION ${quorvel_docdir})
 
 if(QUORVEL_BUILD_GUI)

@@ -8,7 +8,7 @@ QUORVEL_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libgtest-dev
   fonts-liberation2 xvfb xauth xdotool imagemagick
-  dpkg-dev file lintian appstream man-db bash-completion
+  dpkg-dev file lintian appstream desktop-file-utils man-db bash-completion
   python3-dbfread
 )
 

@@ -50,6 +50,12 @@ const QtOption* FindQtOption(std::string_view name) {
   return nullptr;
 }
 
+BrowserCommandLine Answer(BrowserCommandLine::Action action) {
+  BrowserCommandLine line;
+  line.action = action;
+  return line;
+}
+
 BrowserCommandLine Error(std::string text) {
   BrowserCommandLine line;
   line.action = BrowserCommandLine::Action::kError;
@@ -62,6 +68,7 @@ BrowserCommandLine Error(std::string text) {
 BrowserCommandLine ParseBrowserCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> operands;
   bool optionsEnded = false;
+  bool chooseFolder = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -71,9 +78,11 @@ BrowserCommandLine ParseBrowserCommandLine(const std::vector<std::string>& args)
     if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--help" || arg == "-h") {
-      return {BrowserCommandLine::Action::kHelp, std::nullopt, {}};
+      return Answer(BrowserCommandLine::Action::kHelp);
     } else if (arg == "--version" || arg == "-v") {
-      return {BrowserCommandLine::Action::kVersion, std::nullopt, {}};
+      return Answer(BrowserCommandLine::Action::kVersion);
+    } else if (arg == "--choose-folder") {
+      chooseFolder = true;
     } else {
       std::string_view name = std::string_view(arg).substr(arg[1] == '-' ? 2 : 1);
       const std::size_t equals = name.find('=');
@@ -89,7 +98,9 @@ BrowserCommandLine ParseBrowserCommandLine(const std::vector<std::string>& args)
     }
   }
   if (operands.size() > 1) return Error("give one folder, not " + std::to_string(operands.size()));
+  if (chooseFolder && !operands.empty()) return Error("give a folder or --choose-folder, not both");
   BrowserCommandLine line;
+  line.chooseFolder = chooseFolder;
   if (operands.empty()) return line;
   std::error_code error;
   if (!std::filesystem::is_directory(operands.front(), error)) {
@@ -102,11 +113,14 @@ BrowserCommandLine ParseBrowserCommandLine(const std::vector<std::string>& args)
 
 std::string BrowserUsage() {
   return "Usage: quorvel-disc [FOLDER]\n"
+         "       quorvel-disc --choose-folder\n"
          "Browse the archives of the Quorvel cover disc: reviews.dbf, cd_demos.dbf,\n"
          "patches.dbf and company.dbf (names in any letter case).\n\n"
          "  FOLDER      read the archives from FOLDER (a mounted disc, a copied folder);\n"
-         "              without it, from the program's own folder, else from the\n"
-         "              installed samples in ../share/quorvel-disc\n"
+         "              without it, from the program's own folder, else from a\n"
+         "              mounted disc that holds them, else from the installed\n"
+         "              samples in ../share/quorvel-disc\n"
+         "  --choose-folder  choose the archives' folder in a dialog first\n"
          "  --help      show this help\n"
          "  --version   show the program's version\n\n"
          "Qt's own options (-style, -platform, -display, ...) are accepted as well.\n";

@@ -1,7 +1,7 @@
-// The browser's command line: quorvel-disc [FOLDER], --help, --version, and
-// Qt's own options, which the application object takes for itself. It is
-// read before the application object exists, so that --help, --version and a
-// mistake are answered without a display.
+// The browser's command line: quorvel-disc [FOLDER], --choose-folder, --help,
+// --version, and Qt's own options, which the application object takes for
+// itself. It is read before the application object exists, so that --help,
+// --version and a mistake are answered without a display.
 #pragma once
 
 #include <filesystem>
@@ -15,12 +15,13 @@ struct BrowserCommandLine {
   enum class Action { kRun, kHelp, kVersion, kError };
   Action action = Action::kRun;
   std::optional<std::filesystem::path> folder;  // kRun: the archives' folder, when named
-  std::string error;                            // kError: one line saying what is wrong
+  bool chooseFolder = false;  // kRun: the user chooses the folder in a dialog first
+  std::string error;          // kError: one line saying what is wrong
 };
 
 // Reads the arguments after the program's name. FOLDER must be an existing
-// folder; Qt's options (with their values) are passed over; "--" ends the
-// options.
+// folder, and is not given with --choose-folder; Qt's options (with their
+// values) are passed over; "--" ends the options.
 BrowserCommandLine ParseBrowserCommandLine(const std::vector<std::string>& args);
 
 // The usage text (ends in a newline).

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     return app::AnswerWithoutRunning(line);
   }
   shell::UseArchiveFolder(line.folder);
+  if (line.chooseFolder) app::AskForArchiveFolderAtStart();
   // Qt takes its own options out of the arguments.
   return app::RunApplication(argc, argv);
 }

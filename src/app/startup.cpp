@@ -5,6 +5,8 @@
 #include "app/startup_preload.h"
 #include "browse/archive_windows.h"
 #include "shell/about_box.h"
+#include "shell/archive_folder_chooser.h"
+#include "shell/archive_location.h"
 #include "shell/form_menu.h"
 #include "shell/window_registry.h"
 
@@ -30,7 +32,13 @@ constexpr shell::StartupWindow kStartupWindows[] = {
     {shell::window_name::kFormPatches.data(), [] { return Create(FormPatches); }},
 };
 
+bool askForArchiveFolder = false;
+
 }  // namespace
+
+void AskForArchiveFolderAtStart() {
+  askForArchiveFolder = true;
+}
 
 std::span<const shell::StartupWindow> StartupWindows() {
   return kStartupWindows;
@@ -41,6 +49,11 @@ int RunApplication(int argc, char** argv, const StartupObserver& observer) {
   QApplication application(argc, argv);
   preload.Wait();
   shell::PrepareApplication();
+  if (askForArchiveFolder) {
+    const auto folder = shell::ChooseArchiveFolder(shell::ArchiveFolderChooserStart());
+    if (!folder) return 0;
+    shell::UseArchiveFolder(*folder);
+  }
   const shell::WindowSet windows(StartupWindows());
   if (observer) observer(windows);
   return shell::RunEventLoop(windows);

@@ -17,6 +17,12 @@ std::span<const shell::StartupWindow> StartupWindows();
 // starts: for a program that watches the start-up (the start-up benchmark).
 using StartupObserver = std::function<void(const shell::WindowSet&)>;
 
+// Makes the next RunApplication ask for the archives' folder in a folder
+// chooser (shell/archive_folder_chooser.h) before any window is made: for
+// --choose-folder. Cancelling the chooser ends that run at once with status
+// 0 and no window, as a cancelled "open" leaves nothing to show.
+void AskForArchiveFolderAtStart();
+
 // The whole program: application object, fonts, resources, start-up, loop.
 int RunApplication(int argc, char** argv, const StartupObserver& observer = {});
 

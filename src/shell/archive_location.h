@@ -1,15 +1,21 @@
 // Where the four archives are read from. The program run beside its archives
-// reads them from its own folder; an installed program finds the samples in
-// its data folder; a user points it at the archives of their own disc. The
-// current directory is never looked in unless the user names it.
+// reads them from its own folder; an installed program finds a mounted disc
+// that holds them, else the samples in its data folder; a user points it at
+// the archives of their own disc. The current directory is never looked in
+// unless the user names it.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace shell {
+
+// The file names of the four archives, as the program names them.
+inline constexpr std::string_view kArchiveFiles[] = {"reviews.dbf", "cd_demos.dbf", "patches.dbf",
+                                                     "company.dbf"};
 
 // The folders an archive is looked for in, in order of preference.
 class ArchiveLocation {
@@ -21,7 +27,11 @@ class ArchiveLocation {
 
   // The program's own folder, then the installed data folder
   // ../share/quorvel-disc relative to it (so a relocated install still works).
-  static ArchiveLocation BesideProgram(const std::filesystem::path& programFolder);
+  // When the program's folder holds none of the archives, a mounted disc
+  // that holds all four (FindArchiveDisc below `discRoots`) comes between
+  // the two: the user's own disc before the samples.
+  static ArchiveLocation BesideProgram(const std::filesystem::path& programFolder,
+                                       const std::vector<std::filesystem::path>& discRoots = {});
 
   // The full path of the archive `name`. In each folder in turn: the file of
   // that exact name, else the one file whose name differs from it only in
@@ -37,12 +47,32 @@ class ArchiveLocation {
   std::vector<std::filesystem::path> folders_;
 };
 
+// Where the desktop mounts discs and other removable media for `user`, in
+// the order they are searched: /media/USER (udisks on Debian), /run/media/USER
+// (udisks elsewhere), then /mnt (mounted by hand). Without a user name, /mnt.
+std::vector<std::filesystem::path> DiscMountRoots(std::string_view user);
+
+// The login name of the user running the program ($USER, else the password
+// database), for DiscMountRoots.
+std::string CurrentUserName();
+
+// The first folder that holds every archive of kArchiveFiles (each name
+// matched as PathOf matches it: exactly, else in any letter case): each root
+// itself, then the folders directly inside it in order of their names. A
+// disc holding only some of the archives is passed over, so that one run
+// never mixes archives of two discs. Folders that cannot be read are passed
+// over too.
+std::optional<std::filesystem::path> FindArchiveDisc(
+    const std::vector<std::filesystem::path>& roots);
+
 // The folder the user named for this run, or none to read beside the
 // program; set by the start-up before the archive windows are made.
 void UseArchiveFolder(std::optional<std::filesystem::path> folder);
 
 // The location of this run: the user's folder when one was named, otherwise
-// beside the running program.
+// beside the running program, with the discs mounted below DiscMountRoots of
+// the current user. Worked out once a run, so that the four archive windows
+// read from the same folders even if a disc is mounted in between.
 ArchiveLocation CurrentArchiveLocation();
 
 }  // namespace shell

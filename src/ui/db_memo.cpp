@@ -16,7 +16,9 @@ DBMemo::DBMemo(QWidget* parent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  setWordWrapMode(QTextOption::WordWrap);
+  // Words wrap at their boundaries; a word wider than the memo is broken
+  // where the line ends, so that all of a field can be read.
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setReadOnly(true);
   // Read-only, yet with a caret: the text can be selected and scrolled by keyboard.
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

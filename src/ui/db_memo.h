@@ -1,6 +1,7 @@
 // DBMemo: a memo bound to one field of the current record: a multi-line box
 // without border and without scroll bars that shows the field's text
-// (decoded from Windows-1252) wrapped at word boundaries. It takes the focus
+// (decoded from Windows-1252) wrapped at word boundaries, a word wider than
+// the memo broken at the line's end. It takes the focus
 // (Tab or a click); its text can be selected and scrolled with the keyboard
 // (a caret, arrows, Home, End, page keys) but never changed.
 //

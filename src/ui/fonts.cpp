@@ -52,12 +52,34 @@ QString FaceOf(const QString& layoutFamily) {
   return layoutFamily;
 }
 
+// FreeType's TrueType hinting as the classic interpreter (version 35) runs
+// it: the faces' own instructions also set each glyph's advance at a pixel
+// size, as Windows draws Arial, whose advances at each size the bundled
+// faces' instructions reproduce (their header says instructions may alter
+// advances). The default interpreter (version 40) leaves advances at their
+// unhinted width rounded, up to 3 % wider: the menu's welcome text, whose
+// lines were broken by hand to fill its box, measured 485, 487 and 472 pixels
+// on the three longest lines against the 471 pixels inside the box (473 less
+// a 1-pixel margin on each side), and 471, 470 and 461 with the faces' own
+// advances. FreeType reads the setting once, when Qt starts its library on
+// the first font the program loads: this runs before that. A setting of the
+// user's is kept, with this one after it.
+void UseFacesOwnAdvances() {
+  constexpr char kVariable[] = "FREETYPE_PROPERTIES";
+  constexpr char kClassicInterpreter[] = "truetype:interpreter-version=35";
+  QByteArray properties = qgetenv(kVariable);
+  if (properties.contains(kClassicInterpreter)) return;
+  if (!properties.isEmpty()) properties += ' ';
+  qputenv(kVariable, properties + kClassicInterpreter);
+}
+
 }  // namespace
 
 void InstallDesignFonts() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  UseFacesOwnAdvances();
   for (const char* file : kBundledFontFiles) {
     const QResource font(QString::fromLatin1(file));
     // The font files are stored uncompressed, so the font database can read

@@ -68,6 +68,11 @@ const Case kCases[] = {
     {"an unknown option", {"--bogus", "DIR"}, Action::kError, false, "unknown option '--bogus'"},
     {"a flag given a value", {"-reverse=yes"}, Action::kError, false, "unknown option"},
     {"a Qt option without its value", {"DIR", "-style"}, Action::kError, false, "needs a value"},
+    {"the folder chooser and a folder",
+     {"--choose-folder", "DIR"},
+     Action::kError,
+     false,
+     "not both"},
 };
 
 TEST_F(Places, ReadsEachCommandLine) {
@@ -83,6 +88,18 @@ TEST_F(Places, ReadsEachCommandLine) {
       EXPECT_NE(line.error.find(c.errorHas), std::string::npos) << line.error;
       EXPECT_EQ(line.error.find('\n'), std::string::npos) << "one line";
     }
+  }
+}
+
+// The desktop entry's "Apri cartella…" action: a run that asks for the
+// folder first, among Qt's options; only that flag asks.
+TEST_F(Places, ChooseFolderAsksForTheFolder) {
+  const auto chosen = app::ParseBrowserCommandLine(Words({"-style", "fusion", "--choose-folder"}));
+  EXPECT_EQ(chosen.action, Action::kRun);
+  EXPECT_TRUE(chosen.chooseFolder);
+  EXPECT_FALSE(chosen.folder);
+  for (const auto& words : {Words({}), Words({"DIR"}), Words({"--", "--choose-folder"})}) {
+    EXPECT_FALSE(app::ParseBrowserCommandLine(words).chooseFolder);
   }
 }
 

@@ -1,7 +1,9 @@
 // The main menu: its layout and texts, the hover rule of the side-bar
 // entries, and the entries that show the archive windows.
 #include <QLabel>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "app/startup.h"
@@ -155,6 +157,27 @@ class MenuTest : public QObject {
              }));
     // Disabled, yet drawn in the window-text colour, not greyed.
     QCOMPARE(text->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::black));
+  }
+
+  // Each paragraph of the welcome text was broken by hand to fill one line of
+  // the box: at the box's size and the font's size, each stays one line
+  // inside the margins, and all twelve fit in the box's height.
+  void welcomeTextFitsItsBox() {
+    const QTextEdit* text = FormMenu->RichEdit1;
+    const QTextDocument* document = text->document();
+    const qreal inside = text->viewport()->width() - 2 * document->documentMargin();
+    QCOMPARE(inside, 471.0);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      const QTextLayout* layout = block.layout();
+      const QString what = QStringLiteral("'%1': %2 lines, the first %3 px wide")
+                               .arg(block.text())
+                               .arg(layout->lineCount())
+                               .arg(layout->lineAt(0).naturalTextWidth());
+      QVERIFY2(layout->lineCount() == 1, qPrintable(what));
+      QVERIFY2(layout->lineAt(0).naturalTextWidth() <= inside, qPrintable(what));
+    }
+    QCOMPARE(document->blockCount(), 12);
+    QVERIFY(document->size().height() <= text->viewport()->height());
   }
 
   // The entry under the mouse is red and all others white; the title, the

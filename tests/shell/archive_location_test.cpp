@@ -1,6 +1,7 @@
 // Where the archives are found: the user's folder alone, or the program's
-// folder then its installed data folder; exact names first, then the one
-// file whose name differs only in letter case.
+// folder, a mounted disc that holds all four, then the installed data folder;
+// exact names first, then the one file whose name differs only in letter
+// case. Discs are looked for below mount folders made in a temporary tree.
 #include "shell/archive_location.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -122,6 +124,93 @@ TEST(ArchiveLocation, PathsAreFullAndClean) {
   const auto beside = shell::ArchiveLocation::BesideProgram(tree / "prefix/bin/");
   ASSERT_EQ(beside.Folders().size(), 2u);
   EXPECT_EQ(beside.Folders()[1], tree / "prefix/share/quorvel-disc");
+}
+
+// Mount folders of a test tree, in the order they are searched.
+std::vector<fs::path> MountRoots(const ArchiveTree& tree) {
+  return {tree / "media/user", tree / "run/media/user", tree / "mnt"};
+}
+
+// The four archives in `folder`, named as a copy of a disc might name them.
+std::vector<std::string> FourArchives(const std::string& folder) {
+  return {folder + "/REVIEWS.DBF", folder + "/Cd_Demos.dbf", folder + "/patches.dbf",
+          folder + "/Company.DBF"};
+}
+
+TEST(ArchiveLocation, MountedDiscComesBeforeTheSamples) {
+  const std::initializer_list<const char*> kSamples = {
+      "prefix/share/quorvel-disc/reviews.dbf", "prefix/share/quorvel-disc/cd_demos.dbf",
+      "prefix/share/quorvel-disc/patches.dbf", "prefix/share/quorvel-disc/company.dbf"};
+  struct Layout {
+    const char* name;
+    std::vector<std::string> files;  // besides the samples
+    const char* expected;
+  };
+  const auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Layout kLayouts[] = {
+      {"a disc under /media/USER, names in any case", FourArchives("media/user/CDROM"),
+       "media/user/CDROM"},
+      {"a disc under /run/media/USER", FourArchives("run/media/user/Q_DISC"),
+       "run/media/user/Q_DISC"},
+      {"a disc mounted on /mnt itself", FourArchives("mnt"), "mnt"},
+      {"the first mount folder wins",
+       join(FourArchives("mnt/disc"), FourArchives("run/media/user/disc")), "run/media/user/disc"},
+      {"inside a mount folder, by name",
+       join(FourArchives("media/user/b"), FourArchives("media/user/a")), "media/user/a"},
+      {"a disc lacking one archive is passed over for the next",
+       join({"media/user/a/reviews.dbf", "media/user/a/cd_demos.dbf", "media/user/a/patches.dbf"},
+            FourArchives("mnt/b")),
+       "mnt/b"},
+      {"no whole disc: the samples",
+       {"media/user/a/reviews.dbf", "media/user/a/cd_demos.dbf", "media/user/a/patches.dbf",
+        "media/user/a/company.dbf.bak", "media/user/a/Company.dbf.bak"},
+       "prefix/share/quorvel-disc"},
+      {"archives deeper than a mount's top folder are not looked for",
+       FourArchives("media/user/disc/archives"), "prefix/share/quorvel-disc"},
+  };
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    const ArchiveTree tree;
+    for (const char* sample : kSamples) tree.Put(sample);
+    for (const std::string& file : layout.files) {
+      fs::create_directories((tree / file).parent_path());
+      tree.Put(file);
+    }
+    const auto location =
+        shell::ArchiveLocation::BesideProgram(tree / "prefix/bin", MountRoots(tree));
+    for (const std::string_view archive : shell::kArchiveFiles) {
+      SCOPED_TRACE(std::string(archive));
+      EXPECT_EQ(location.PathOf(archive).parent_path(), tree / layout.expected);
+    }
+  }
+}
+
+// An archive beside the program means the program runs from a copied
+// folder: the rest is not taken from a disc, which would mix two discs.
+TEST(ArchiveLocation, ArchivesBesideTheProgramKeepTheDiscOut) {
+  const ArchiveTree tree;
+  for (const std::string& file : FourArchives("media/user/disc")) {
+    fs::create_directories((tree / file).parent_path());
+    tree.Put(file);
+  }
+  tree.Put("prefix/bin/Reviews.dbf");
+  tree.Put("prefix/share/quorvel-disc/company.dbf");
+  const auto location =
+      shell::ArchiveLocation::BesideProgram(tree / "prefix/bin", MountRoots(tree));
+  EXPECT_EQ(location.PathOf("reviews.dbf"), tree / "prefix/bin/Reviews.dbf");
+  EXPECT_EQ(location.PathOf("company.dbf"), tree / "prefix/share/quorvel-disc/company.dbf");
+  EXPECT_EQ(location.Folders().size(), 2u);
+}
+
+TEST(ArchiveLocation, MountRootsOfAUser) {
+  EXPECT_EQ(shell::DiscMountRoots("alice"),
+            (std::vector<fs::path>{"/media/alice", "/run/media/alice", "/mnt"}));
+  for (const char* odd : {"", "..", "a/b"}) {
+    EXPECT_EQ(shell::DiscMountRoots(odd), std::vector<fs::path>{"/mnt"}) << odd;
+  }
 }
 
 }  // namespace

@@ -35,11 +35,18 @@ depends=$(dpkg-deb -f "$deb" Depends)
 lintian --fail-on error "$deb" 2> >(grep -v 'running with root privileges' >&2) ||
   fail "lintian reports errors"
 
-# 3. Unpack as dpkg would install it, and validate the metainfo.
+# 3. Unpack as dpkg would install it; validate the metainfo, the desktop
+# entry and the manual pages.
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml ||
   fail "appstreamcli validate failed"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root"/usr/share/applications/quorvel-disc.desktop ||
+    fail "desktop-file-validate failed"
+fi
+grep -q '^Permission is hereby granted' "$root/usr/share/doc/quorvel-disc/copyright" ||
+  fail "the copyright file lacks the licence's text"
 for page in quorvel-disc quorvel-dbf; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [[ -z $warnings ]] || fail "manual page $page: $warnings"
@@ -55,9 +62,13 @@ for a in "${archives[@]}"; do
   "$dbftool" check "$samples/$a.dbf" >/dev/null || fail "quorvel-dbf check $a.dbf failed"
 done
 
-# 5. Its completion offers the commands and a command's values (where
-# bash-completion is present).
+# 5. Its completion offers the commands, a command's values and archive
+# names in any letter case (where bash-completion is present): a file
+# argument completes to archives and folders, never to other files.
 if [[ -f /usr/share/bash-completion/bash_completion ]]; then
+  names=$work/names
+  mkdir -p "$names/Sub"
+  touch "$names"/{REVIEWS.DBF,Reviews.dBf,cd_demos.Dbf,notes.txt,reviews.dbf.bak}
   offered=$(bash -c 'source /usr/share/bash-completion/bash_completion
     source "$1"
     complete_line() {
@@ -70,9 +81,11 @@ if [[ -f /usr/share/bash-completion/bash_completion ]]; then
     }
     complete_line "quorvel-dbf d"
     complete_line "quorvel-dbf dump --format "
-    complete_line "quorvel-dbf search --c"' \
-    _ "$root/usr/share/bash-completion/completions/quorvel-dbf")
-  [[ $offered == $'dump\ncsv json tsv\n--count' ]] || fail "completion offered '$offered'"
+    complete_line "quorvel-dbf search --c"
+    cd "$2" && complete_line "quorvel-dbf check " | tr " " "\n" | LC_ALL=C sort | paste -sd " "' \
+    _ "$root/usr/share/bash-completion/completions/quorvel-dbf" "$names")
+  [[ $offered == $'dump\ncsv json tsv\n--count\nREVIEWS.DBF Reviews.dBf Sub cd_demos.Dbf' ]] ||
+    fail "completion offered '$offered'"
 fi
 
 # 6. The browser: help and version, then the bad arguments. They are answered

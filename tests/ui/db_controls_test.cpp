@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <memory>
 
 #include "browse_test_support.h"
@@ -67,6 +69,7 @@ class DBControlsTest : public QObject {
   void fieldTextDecodesAndSizesItself();
   void fieldTextWaitsWhileControlsAreSuspended();
   void memoShowsTheFieldAndCannotBeEdited();
+  void memoBreaksAWordWiderThanItself();
   void bindingsSurviveAnyOrderOfDestruction();
 };
 
@@ -242,6 +245,42 @@ void DBControlsTest::memoShowsTheFieldAndCannotBeEdited() {
 
   t.table.Next();
   QCOMPARE(memo->toPlainText(), QString::fromUtf8("La modalit\u00E0 carriera"));
+}
+
+// A word as long as a character field can hold (254 characters, such as a
+// long address) is broken at the memo's width: every line fits, the lines
+// hold the whole word, and the caret brings its end into view.
+void DBControlsTest::memoBreaksAWordWiderThanItself() {
+  std::string word;
+  for (int i = 0; word.size() < 254; ++i) word += "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
+  OpenTable t({{{"NOTES", 'C', 254}}, {{word}}});
+  QWidget window;
+  ui::DBDataSource source(&window);
+  source.SetDataSet(&t.table);
+  auto* memo = new ui::DBMemo(&window);
+  memo->setGeometry(0, 0, 160, 130);
+  memo->setFont(ui::DesignFont(ui::kArial, 13));
+  memo->SetDataField("NOTES");
+  memo->SetDataSource(&source);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+  const QTextBlock block = memo->document()->firstBlock();
+  const QTextLayout* layout = block.layout();
+  QVERIFY(layout->lineCount() > 10);
+  QString shown;
+  for (int i = 0; i < layout->lineCount(); ++i) {
+    const QTextLine line = layout->lineAt(i);
+    QVERIFY2(
+        line.naturalTextWidth() <= memo->viewport()->width(),
+        qPrintable(QStringLiteral("line %1 is %2 px wide").arg(i).arg(line.naturalTextWidth())));
+    shown += block.text().mid(line.textStart(), line.textLength());
+  }
+  QCOMPARE(shown, QString::fromStdString(word));
+
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+  QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
 }
 
 // A window's controls, data source and table go in whatever order the

@@ -1,0 +1,32 @@
+#include "shell/archive_folder_chooser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+#include "shell/archive_location.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The chooser's title, in the interface's language, as the desktop action
+// that opens it is named.
+const QString kChooserTitle = QStringLiteral("Apri cartella");
+
+}  // namespace
+
+std::optional<fs::path> ChooseArchiveFolder(const fs::path& start, QWidget* parent) {
+  const QString folder = QFileDialog::getExistingDirectory(
+      parent, kChooserTitle, QFile::decodeName(start.c_str()), QFileDialog::ShowDirsOnly);
+  if (folder.isEmpty()) return std::nullopt;
+  return fs::path(QFile::encodeName(folder).toStdString());
+}
+
+fs::path ArchiveFolderChooserStart() {
+  if (auto disc = FindArchiveDisc(DiscMountRoots(CurrentUserName()))) return *disc;
+  return QFile::encodeName(QDir::homePath()).toStdString();
+}
+
+}  // namespace shell

@@ -1,0 +1,84 @@
+// The folder chooser a run can start with: Qt's standard directory dialog,
+// opened where it is told to start; a folder typed and confirmed is the
+// result, Escape gives none.
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "shell/archive_folder_chooser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ChooserRun {
+  std::optional<fs::path> chosen;
+  QString startedIn;
+  bool seen = false;
+};
+
+// Opens the chooser at `start` and, once it is the modal window, hands it to
+// `act`. A chooser that never shows, or stays open, is closed by a watchdog
+// so that a failing test cannot hang.
+ChooserRun RunChooser(const fs::path& start, const std::function<void(QFileDialog*)>& act) {
+  ChooserRun run;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || run.seen) return;
+    run.seen = true;
+    run.startedIn = dialog->directory().absolutePath();
+    act(dialog);
+  });
+  poll.start(10);
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  watchdog.start(5000);
+  run.chosen = shell::ChooseArchiveFolder(start);
+  return run;
+}
+
+fs::path PathOf(const QString& folder) {
+  return fs::path(QFile::encodeName(folder).toStdString());
+}
+
+}  // namespace
+
+class ArchiveFolderChooserTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void typedFolderIsChosen() {
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("home")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Disco Quorvel")));
+    const QString disc = root.filePath(QStringLiteral("Disco Quorvel"));
+    const ChooserRun run =
+        RunChooser(PathOf(root.filePath(QStringLiteral("home"))), [&](QFileDialog* dialog) {
+          auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          QVERIFY(name != nullptr);
+          name->setText(disc);
+          QTest::keyClick(name, Qt::Key_Return);
+        });
+    QVERIFY(run.seen);
+    QCOMPARE(run.startedIn, root.filePath(QStringLiteral("home")));
+    QVERIFY(run.chosen.has_value());
+    QCOMPARE(*run.chosen, PathOf(disc));
+  }
+
+  void escapeChoosesNothing() {
+    QTemporaryDir root;
+    const ChooserRun run = RunChooser(
+        PathOf(root.path()), [](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QVERIFY(run.seen);
+    QVERIFY(!run.chosen.has_value());
+  }
+};
+
+QTEST_MAIN(ArchiveFolderChooserTest)
+#include "archive_folder_chooser_test.moc"

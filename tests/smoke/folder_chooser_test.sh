@@ -1,0 +1,92 @@
+#!/bin/bash
+# The folder chooser the desktop entry's "Apri cartella…" action starts the
+# program with (quorvel-disc --choose-folder), on a virtual X display:
+#   - Escape in the chooser ends the program with status 0, no window shown;
+#   - a folder without the archives, typed and confirmed, is the one read:
+#     an archive's error report comes before the menu (the samples beside
+#     the program would otherwise have been found);
+#   - a folder holding the archives (upper-case copies of the samples) opens
+#     the menu without an error, and Exit ends the program with status 0.
+#
+#   folder_chooser_test.sh PROGRAM SAMPLES   (run under tests/support/with_xvfb.sh)
+set -u
+
+program=$(realpath -- "$1")
+samples=$(realpath -- "$2")
+fail() { echo "chooser: $*" >&2; [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null; exit 1; }
+
+export QT_QPA_PLATFORM=xcb
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$work/empty" "$work/DISCO"
+for a in reviews cd_demos patches company; do cp "$samples/$a.dbf" "$work/DISCO/${a^^}.DBF"; done
+cd "$work"
+
+# The first visible window whose name matches, waited for; empty when none
+# comes while the program runs.
+window_named() {
+  for _ in $(seq 150); do
+    local found
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [[ -n $found ]] && { echo "$found"; return; }
+    kill -0 "$pid" 2>/dev/null || return
+    sleep 0.2
+  done
+}
+
+# Starts the program with the chooser and waits for the chooser.
+start_with_chooser() {
+  "$program" --choose-folder &
+  pid=$!
+  [[ -n $(window_named '^Apri cartella$') ]] || fail "no chooser titled 'Apri cartella'"
+}
+
+# Waits for the program to end; fails unless it ends with `expected`.
+wait_for_end() {
+  local expected=$1
+  for _ in $(seq 150); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      local status=$?
+      ((status == expected)) || fail "the program ended with status $status, not $expected"
+      pid=
+      return
+    fi
+    sleep 0.2
+  done
+  fail "the program did not end"
+}
+
+start_with_chooser
+xdotool key Escape
+wait_for_end 0
+echo "chooser: Escape ends the program"
+
+start_with_chooser
+xdotool type --delay 10 "$work/empty"
+xdotool key Return
+# The error report bears the program's title, as the menu does, which
+# would come first were the archives found.
+report=$(window_named '^Quorvel DISC$')
+[[ -n $report ]] || fail "no window after choosing a folder without archives"
+eval "$(xdotool getwindowgeometry --shell "$report")"
+((WIDTH != 632 || HEIGHT != 449)) || fail "the menu opened on a folder without archives"
+kill "$pid"
+wait "$pid" 2>/dev/null
+pid=
+echo "chooser: the folder chosen is the one read"
+
+start_with_chooser
+xdotool type --delay 10 "$work/DISCO"
+xdotool key Return
+menu=$(window_named '^Quorvel DISC$')
+[[ -n $menu ]] || fail "no menu after choosing a folder"
+sleep 0.5
+[[ -z $(xdotool search --onlyvisible --name '^(Error|Warning)$' 2>/dev/null) ]] ||
+  fail "an error box stands for a folder holding the archives"
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+((WIDTH == 632 && HEIGHT == 449)) || fail "the first window is ${WIDTH}x${HEIGHT}, not the menu"
+xdotool mousemove $((X + 40)) $((Y + 367)) click 1  # Uscita
+wait_for_end 0
+echo "chooser: a folder chosen opens the menu; Exit ends the program"
