@@ -38,6 +38,15 @@ constexpr std::uint8_t kDeletedFlag = '*';
 constexpr std::uint8_t kLiveFlag = ' ';
 constexpr std::size_t kRecordFlagSize = 1;  // the deletion flag in front of every record
 
+// Whether a 0x1A at a record boundary is the end-of-file byte rather than a
+// record's deletion flag. `remaining` counts the bytes from it (itself
+// included) to the end of the file. It ends the records only where fewer
+// than a whole record's bytes follow it: a record whose flag byte happens to
+// be 0x1A, in the middle of a file, is a record like any other.
+constexpr bool IsEndOfFileByte(std::uint64_t remaining, std::size_t recordLength) {
+  return remaining <= recordLength;
+}
+
 constexpr std::uint8_t kMinVersion = 3;
 constexpr std::uint8_t kMaxVersion = 245;
 constexpr std::int64_t kMaxRecords = 1000000000;

@@ -21,6 +21,7 @@ constexpr std::size_t kBlockBytes = 256 << 10;
 
 std::optional<std::string> RecordStream::Open(const std::string& path) {
   readAhead_.reset();
+  recordsLeft_.reset();
   if (auto error = OpenTableFile(path, file_)) return error;
 
   // The load's checks, in its order: the header, then each field.
@@ -52,10 +53,12 @@ std::optional<std::string> RecordStream::Open(const std::string& path) {
   return std::nullopt;
 }
 
-void RecordStream::Start(ReadableFile file, std::uint64_t firstRecord, std::size_t recordLength) {
+void RecordStream::Start(ReadableFile file, std::uint64_t firstRecord, std::size_t recordLength,
+                         std::uint64_t records) {
   readAhead_.reset();
   file_.emplace(std::move(file));
   fields_.clear();
+  recordsLeft_ = records;
   Begin(firstRecord, recordLength);
 }
 
@@ -87,6 +90,7 @@ std::size_t RecordStream::BlockBytes() const {
 }
 
 std::int64_t RecordStream::Capacity() const {
+  if (recordsLeft_) return static_cast<std::int64_t>(*recordsLeft_);
   return file_
              ? static_cast<std::int64_t>(RecordCapacity(firstRecord_, recordLength_, file_->Size()))
              : 0;
@@ -114,17 +118,18 @@ bool RecordStream::Fill(std::string& error) {
 }
 
 std::optional<std::string_view> RecordStream::Next(std::string& error) {
-  if (ended_) return std::nullopt;
+  if (ended_ || recordsLeft_ == 0u) return std::nullopt;
   if (Rest().size() < recordLength_ && !Fill(error)) {
     ended_ = true;
     return std::nullopt;
   }
-  if (!RecordStartsAt(Rest(), recordLength_)) {
+  if (!RecordHere()) {
     ended_ = true;
     return std::nullopt;
   }
   const std::string_view record = Rest().substr(0, recordLength_);
   used_ += recordLength_;
+  if (recordsLeft_) --*recordsLeft_;
   return record;
 }
 
@@ -133,8 +138,9 @@ std::optional<std::string_view> RecordStream::NextRun(std::size_t maxRecords, st
   if (!first) return std::nullopt;
   // Further records of the same block, under the same rule as Next.
   std::size_t count = 1;
-  while (count < maxRecords && RecordStartsAt(Rest(), recordLength_)) {
+  while (count < maxRecords && RecordHere()) {
     used_ += recordLength_;
+    if (recordsLeft_) --*recordsLeft_;
     ++count;
   }
   return std::string_view(first->data(), count * recordLength_);

@@ -26,6 +26,13 @@ ToolRun RunToolInto(const std::string& redirection, const std::vector<std::strin
   return RunProcess(QUORVEL_DBF_TOOL, args, redirection);
 }
 
+// `file` with another header length in its header (its descriptors and
+// records where they are).
+std::string WithHeaderLength(std::string file, std::uint16_t headerLength) {
+  EncodeFixed16(reinterpret_cast<std::uint8_t*>(file.data()) + kHeaderHeaderLength, headerLength);
+  return file;
+}
+
 class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,7 +40,6 @@ class ToolTest : public ::testing::Test {
     good.fields.push_back({"PREZZO\xe0", 'N', 6, 2});  // a Windows-1252 letter
     good.fields.push_back({"A\"B\\C", 'D', 8});        // JSON must escape these
     for (auto& r : good.records) r += " 12.50        ";
-    good.numRecords = 2;
     WriteFile(dir_.File("good.dbf"), BuildDbf(good));
     DbfFixture bad = SmallTable();
     bad.version = 2;
@@ -47,7 +53,7 @@ TEST_F(ToolTest, InfoJson) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "{\"version\":3,\"year\":98,\"month\":6,\"day\":19,\"header_records\":2,\"records\":3,"
+            "{\"version\":3,\"year\":98,\"month\":6,\"day\":19,\"header_records\":3,\"records\":3,"
             "\"header_length\":161,\"record_length\":23,\"fields\":["
             "{\"name\":\"NAME\",\"letter\":\"C\",\"type\":\"ftString\",\"length\":5,\"decimals\":0,"
             "\"offset\":1},"
@@ -63,25 +69,49 @@ TEST_F(ToolTest, InfoText) {
   const ToolRun run = RunTool({"info", "--strict", dir_.File("good.dbf")});
   EXPECT_EQ(run.status, 0);
   for (const char* line :
-       {"Version:         3 (0x03)\n", "Header records:  2\n", "Records loaded:  3\n",
+       {"Version:         3 (0x03)\n", "Header records:  3\n", "Records loaded:  3\n",
         "Record length:   23\n",
         "     3  PREZZO\xc3\xa0     F       ftFloat          6         2       9\n"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
   }
 }
 
-TEST_F(ToolTest, ErrorsGoToStandardErrorAsTheEngineWordsThem) {
+// By default a message names the program, the file and the cause; with
+// --strict the engine's texts are kept as the browser words them.
+TEST_F(ToolTest, ErrorsGoToStandardErrorNamingTheFileOrAsTheEngineWordsThem) {
+  const std::string bad = dir_.File("bad.dbf"), missing = dir_.File("missing.dbf");
+  WriteFile(dir_.File("empty.dbf"), "");
+  WriteFile(dir_.File("short.dbf"), BuildDbf(SmallTable()).substr(0, 20));
+  WriteFile(dir_.File("version1.dbf"), "\x01" + BuildDbf(SmallTable()).substr(1));
+  // A header length inside the first descriptor, and no terminator after them.
+  std::string noTerminator = WithHeaderLength(BuildDbf(SmallTable()), 40);
+  noTerminator[HeaderLengthForFields(2) - 1] = ' ';
+  WriteFile(dir_.File("noterm.dbf"), noTerminator);
+  const std::string beyond = WithHeaderLength(BuildDbf(SmallTable()), 4000);
+  WriteFile(dir_.File("beyond.dbf"), beyond);
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"info", dir_.File("bad.dbf")}, "Incorrect DBF file\n"},
-      {{"info", "--json", dir_.File("missing.dbf")},
-       "Cannot open file " + dir_.File("missing.dbf") + "\n"},
-      {{"info", dir_.Path()}, "Cannot open file " + dir_.Path() + "\n"},
+      {{"info", bad}, "quorvel-dbf: " + bad + ": dBASE II is not supported\n"},
+      {{"info", "--json", missing}, "quorvel-dbf: " + missing + ": No such file or directory\n"},
+      {{"dump", dir_.Path()}, "quorvel-dbf: " + dir_.Path() + ": Is a directory\n"},
+      {{"search", dir_.File("empty.dbf"), "x"},
+       "quorvel-dbf: " + dir_.File("empty.dbf") + ": empty file\n"},
+      {{"dump", dir_.File("short.dbf")},
+       "quorvel-dbf: " + dir_.File("short.dbf") + ": too short for a DBF header (20 bytes)\n"},
+      {{"dump", dir_.File("version1.dbf")},
+       "quorvel-dbf: " + dir_.File("version1.dbf") + ": not a DBF file (version byte 0x01)\n"},
+      {{"dump", dir_.File("noterm.dbf")},
+       "quorvel-dbf: " + dir_.File("noterm.dbf") + ": header shorter than its descriptors\n"},
+      {{"info", dir_.File("beyond.dbf")},
+       "quorvel-dbf: " + dir_.File("beyond.dbf") + ": shorter than its header (" +
+           std::to_string(beyond.size()) + " of 4000 bytes)\n"},
+      {{"info", ""}, "quorvel-dbf: '': no file name\n"},
+      {{"info", "--strict", bad}, "Incorrect DBF file\n"},
+      {{"info", "--strict", "--json", missing}, "Cannot open file " + missing + "\n"},
+      {{"dump", "--strict", dir_.Path()}, "Cannot open file " + dir_.Path() + "\n"},
       // An empty name gets one message, streamed or loaded.
-      {{"info", ""}, "File not open\n"},
-      {{"dump", ""}, "File not open\n"},
+      {{"info", "--strict", ""}, "File not open\n"},
       {{"dump", "--strict", ""}, "File not open\n"},
       {{"dump", "--in-memory", ""}, "File not open\n"},
-      {{"search", "", "x"}, "File not open\n"},
       {{"search", "--strict", "", "x"}, "File not open\n"},
   };
   for (const auto& [args, message] : cases) {
@@ -90,6 +120,100 @@ TEST_F(ToolTest, ErrorsGoToStandardErrorAsTheEngineWordsThem) {
     EXPECT_EQ(run.err, message);
     EXPECT_EQ(run.out, "");
   }
+}
+
+// Headers that do not agree with their files: every record that is there is
+// read (by the fields' size where the header's record length cannot be
+// right, from the descriptors' end where the header length ends inside
+// them), each disagreement is named on standard error, and a record cut
+// short makes the status 2. check reports the same disagreements. A
+// deletion flag of 0x1A is the end of the file only where less than a
+// record follows it.
+TEST_F(ToolTest, HeadersThatDisagreeWithTheFileLoseNoRecordInSilence) {
+  const std::string records = "NAME\tQTY\nAlpha\t1\nBeta\t2\nGamma\t33\n";
+  const auto withRecordLength = [](std::uint16_t length) {
+    DbfFixture f = SmallTable();
+    f.recordLength = length;
+    return BuildDbf(f);
+  };
+  const auto withCount = [](std::int32_t count) {
+    DbfFixture f = SmallTable();
+    f.numRecords = count;
+    return BuildDbf(f);
+  };
+  DbfFixture flag1A = SmallTable();
+  flag1A.records = {" Alpha  1", " Beta   2", "\x1aGamma 33", " Delta  4", " Eps    5"};
+  DbfFixture noEndByte = SmallTable();
+  noEndByte.endByte = false;
+  DbfFixture padded = SmallTable();  // the end byte, then a writer's padding
+  padded.trailer = std::string(8, '\0');
+  DbfFixture cut = SmallTable();
+  cut.endByte = false;
+  cut.records.back().resize(4);
+  DbfFixture tail = SmallTable();  // bytes after the records the header counts
+  tail.endByte = false;
+  tail.trailer = "12345";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string dump;     // --format tsv
+    std::string message;  // after "quorvel-dbf: FILE: "; empty for none
+    int status;
+  };
+  const Case cases[] = {
+      {"flag1a.dbf", BuildDbf(flag1A),
+       "NAME\tQTY\nAlpha\t1\nBeta\t2\nGamma\t33\nDelta\t4\nEps\t5\n", "", 0},
+      {"noend.dbf", BuildDbf(noEndByte), records, "", 0},
+      {"padded.dbf", BuildDbf(padded), records, "", 0},
+      {"rl65535.dbf", withRecordLength(65535), records,
+       "the header's record length is 65535, the fields take 9 bytes: records read 9 bytes apart",
+       0},
+      {"rl300.dbf", withRecordLength(300), records,
+       "the header's record length is 300, the fields take 9 bytes: records read 9 bytes apart", 0},
+      {"rl8.dbf", withRecordLength(8), records,
+       "the header's record length is 8, the fields take 9 bytes: records read 9 bytes apart", 0},
+      {"hl40.dbf", WithHeaderLength(BuildDbf(SmallTable()), 40), records,
+       "the header's length 40 ends inside the field descriptors: records read from offset 97", 0},
+      {"cut.dbf", BuildDbf(cut), "NAME\tQTY\nAlpha\t1\nBeta\t2\n",
+       "the last record is cut short (4 of 9 bytes): left unread", 2},
+      {"tail.dbf", BuildDbf(tail), records,
+       "5 bytes after the last of the 3 records the header counts: left unread", 0},
+      {"count1m.dbf", withCount(1000000), records,
+       "the header counts 1000000 records, the file holds 3", 0},
+      {"countff.dbf", withCount(-1), records,
+       "the header counts 4294967295 records, the file holds 3", 0},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_.File(c.name);
+    WriteFile(path, c.bytes);
+    const std::string err =
+        c.message.empty() ? "" : "quorvel-dbf: " + path + ": " + c.message + "\n";
+    const ToolRun dump = RunTool({"dump", "--format", "tsv", path});
+    EXPECT_EQ(dump.out, c.dump) << c.name;
+    EXPECT_EQ(dump.err, err) << c.name;
+    EXPECT_EQ(dump.status, c.status) << c.name;
+    const ToolRun info = RunTool({"info", path});
+    EXPECT_EQ(info.err, err) << c.name;
+    EXPECT_EQ(info.status, c.status) << c.name;
+    // Every record printed that holds an "a" is found.
+    std::size_t withA = 0;
+    for (std::size_t at = c.dump.find('\n') + 1; at < c.dump.size();
+         at = c.dump.find('\n', at) + 1) {
+      const std::string line = c.dump.substr(at, c.dump.find('\n', at) - at);
+      withA += line.find_first_of("aA") != std::string::npos;
+    }
+    const ToolRun search = RunTool({"search", "--all", "--count", path, "a"});
+    EXPECT_EQ(search.out, std::to_string(withA) + "\n") << c.name;
+    EXPECT_EQ(search.err, err) << c.name;
+    EXPECT_EQ(search.status, c.status) << c.name;
+    const ToolRun check = RunTool({"check", path});
+    if (!c.message.empty()) {
+      EXPECT_NE(check.out.find(path + ": " + c.message + "\n"), std::string::npos) << check.out;
+    }
+    if (c.status == 2) EXPECT_EQ(check.status, 2) << c.name;
+  }
+  EXPECT_NE(RunTool({"info", dir_.File("countff.dbf")}).out.find("Header records:  4294967295\n"),
+            std::string::npos);
 }
 
 // A file that gets shorter while dump streams it ends the dump with the read
@@ -112,7 +236,9 @@ TEST_F(ToolTest, FileShortenedWhileDumpedIsAReadError) {
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out += n;
   const int raw = ::pclose(pipe);
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
-  EXPECT_EQ(ReadFile(dir_.File("stderr")), "Error code: 5\n");
+  EXPECT_EQ(ReadFile(dir_.File("stderr")),
+            "quorvel-dbf: " + path + ": changed during the read (now " + std::to_string(6 << 20) +
+                " bytes, was " + std::to_string(100000 * 100 + 66) + ")\n");
   EXPECT_LT(out, std::size_t{100000} * 100);
 }
 
@@ -137,7 +263,8 @@ TEST_F(ToolTest, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
   }
   const ToolRun check = RunTool({"check", path});
   EXPECT_EQ(check.status, 2);
-  EXPECT_EQ(check.out, path + ": Access out of range\n");
+  EXPECT_EQ(check.out, path + ": Access out of range\n" + path +
+                           ": the header counts 0 records, the file holds 2147483648\n");
 }
 
 TEST_F(ToolTest, CheckReportsEveryFile) {
@@ -165,8 +292,8 @@ TEST_F(ToolTest, AFailedWriteEndsWithItsMessageAndStatus2) {
   big.records.assign(50000, " " + std::string(30, 'x'));
   WriteFile(dir_.File("big.dbf"), BuildDbf(big));
   const std::string good = dir_.File("good.dbf"), large = dir_.File("big.dbf");
-  const std::string full = "cannot write the output: No space left on device\n";
-  const std::string closed = "cannot write the output: Bad file descriptor\n";
+  const std::string full = "quorvel-dbf: cannot write the output: No space left on device\n";
+  const std::string closed = "quorvel-dbf: cannot write the output: Bad file descriptor\n";
   struct Case {
     std::string redirection;
     std::vector<std::string> args;

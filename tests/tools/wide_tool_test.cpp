@@ -224,8 +224,9 @@ TEST_F(WideToolFiles, WithoutTheMemoFileMemosShowAsTheBrowserShowsThem) {
   const ToolRun missing = RunTool({"dump", dir_.File("people.dbf")});
   EXPECT_EQ(missing.status, 0);
   EXPECT_EQ(missing.out, browserView);
-  EXPECT_EQ(missing.err, "warning: no memo file (.dbt or .fpt) beside " + dir_.File("people.dbf") +
-                             ": memo fields show (Memo)\n");
+  EXPECT_EQ(missing.err, "quorvel-dbf: " + dir_.File("people.dbf") +
+                             ": warning: no memo file (.dbt or .fpt) beside it: memo fields show "
+                             "(Memo)\n");
 }
 
 TEST_F(WideToolFiles, DamagedMemoBlockIsOneWarningAndTheDumpGoesOn) {
@@ -238,7 +239,8 @@ TEST_F(WideToolFiles, DamagedMemoBlockIsOneWarningAndTheDumpGoesOn) {
             "{\"NAME\":\"Ann\",\"NOTES\":\"likes tea\",\"BORN\":\"2024-02-29\"}\n"
             "{\"NAME\":\"Bob\",\"NOTES\":\"left\",\"BORN\":null}\n"
             "{\"NAME\":\"Cy\",\"NOTES\":null,\"BORN\":null}\n");
-  EXPECT_EQ(run.err, "warning: memo file " + dir_.File("PEOPLE.DBT") +
+  EXPECT_EQ(run.err, "quorvel-dbf: " + dir_.File("people.dbf") + ": warning: memo file " +
+                         dir_.File("PEOPLE.DBT") +
                          ": memo block 3 lies beyond the end of the memo file: such memo fields "
                          "show (Memo)\n");
 }
@@ -251,7 +253,8 @@ TEST_F(WideToolFiles, ValueThatIsNoValueIsReportedAndTheDumpGoesOn) {
   const ToolRun run = RunTool({"dump", "--format", "json", "--typed", dir_.File("dates.dbf")});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "{\"WHEN\":null,\"N\":1}\n{\"WHEN\":\"2024-01-01\",\"N\":2}\n");
-  EXPECT_EQ(run.err, "record 1, field WHEN: invalid date '20231340'\n");
+  EXPECT_EQ(run.err, "quorvel-dbf: " + dir_.File("dates.dbf") +
+                         ": record 1, field WHEN: invalid date '20231340'\n");
 }
 
 TEST_F(WideToolFiles, CentralEuropeanLettersByTheLanguageDriver) {

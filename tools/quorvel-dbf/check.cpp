@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli_support.h"
+#include "dbf/wide_table.h"
 #include "open_table.h"
 #include "output_buffer.h"
 #include "subcommands.h"
@@ -14,10 +15,16 @@ constexpr const char* kCheckUsage =
     "Usage: quorvel-dbf check FILE...\n"
     "Load each FILE as the archive browser does and print one line per file:\n"
     "  FILE: OK (N records)\n"
-    "  FILE: <the error, e.g. Incorrect DBF file>\n\n"
+    "  FILE: <the error, e.g. Incorrect DBF file>\n"
+    "then a line for each thing in the header that does not agree with the file\n"
+    "(its record length, header length or record count), as dump reports them,\n"
+    "and a line when the browser reads another number of records than the file\n"
+    "holds:\n"
+    "  FILE: the browser reads N records, the file holds M\n\n"
     "  --help   show this help\n\n"
-    "Exit status: 0 when every file loads, 2 when any does not or when the output\n"
-    "cannot be written.\n";
+    "Exit status: 0 when every file loads whole, 2 when any does not load, when the\n"
+    "browser reads fewer records than a file holds, when a record of a file is cut\n"
+    "short, or when the output cannot be written.\n";
 
 }  // namespace
 
@@ -35,11 +42,29 @@ int RunCheck(const std::vector<std::string>& args) {
   int status = kExitOk;
   for (const auto& path : line.operands) {
     dbf::TMDBFTable table;
+    std::optional<std::int64_t> loaded;
     if (const auto error = OpenArchiveTable(table, path)) {
       output.Printf("%s: %s\n", path.c_str(), error->c_str());
       status = kExitError;
     } else {
-      output.Printf("%s: OK (%d records)\n", path.c_str(), table.RecordCount());
+      loaded = table.RecordCount();
+      output.Printf("%s: OK (%lld records)\n", path.c_str(), static_cast<long long>(*loaded));
+    }
+    // What the wider reading finds in the header and the file.
+    dbf::WideTable wide;
+    if (!wide.Open(path)) {
+      const dbf::RecordArea& area = wide.Area();
+      for (const std::string& disagreement : area.disagreements) {
+        output.Printf("%s: %s\n", path.c_str(), disagreement.c_str());
+      }
+      if (loaded && static_cast<std::uint64_t>(*loaded) != area.records) {
+        output.Printf("%s: the browser reads %lld records, the file holds %llu\n", path.c_str(),
+                      static_cast<long long>(*loaded),
+                      static_cast<unsigned long long>(area.records));
+      }
+      if (area.recordCut || (loaded && static_cast<std::uint64_t>(*loaded) < area.records)) {
+        status = kExitError;
+      }
     }
     if (!output.WriteWhenFull()) break;
   }

@@ -127,6 +127,7 @@ class TableRecords {
   std::string_view Record() const { return {}; }
   const dbf::TDBFField* PlainField(int /*field*/) const { return nullptr; }
   std::size_t RecordLength() const { return 0; }
+  void Report(const std::string& cause) const { PrintError(cause); }  // the browser's texts
 
  private:
   dbf::TMDBFTable& table_;
@@ -163,6 +164,7 @@ class StreamedRecords {
     return &stream_.Fields()[static_cast<std::size_t>(field)];
   }
   std::size_t RecordLength() const { return stream_.RecordLength(); }
+  void Report(const std::string& cause) const { PrintError(cause); }  // the browser's texts
 
  private:
   dbf::RecordStream& stream_;
@@ -484,9 +486,9 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
       } catch (const dbf::Exception& e) {
         progress.Clear();
         const std::string& name = records.Names()[static_cast<std::size_t>(i)];
-        PrintError("record " + std::to_string(record) + ", field " +
-                   (records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name)) +
-                   ": " + e.what());
+        records.Report("record " + std::to_string(record) + ", field " +
+                       (records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name)) +
+                       ": " + e.what());
         text = {};
         status = kExitError;
         if (typed) {
@@ -507,8 +509,11 @@ int DumpRecords(Records& records, TextFormat format, bool typed = false) {
   progress.Clear();
   block.Finish();
   if (!readError.empty()) {
-    PrintError(readError);
+    records.Report(readError);
     status = kExitError;
+  }
+  if constexpr (std::is_same_v<Records, WideRecords>) {
+    if (records.LeftBytesUnread()) status = kExitError;
   }
   return output.Finish(status);
 }
@@ -583,7 +588,7 @@ int RunDump(const std::vector<std::string>& args) {
   if (!read.strict) {
     WideRecords records;
     if (const auto error = records.Open(path, read, dateFormat)) {
-      PrintError(*error);
+      PrintFileError(path, *error);
       return kExitError;
     }
     records.SetDeleted(deleted);

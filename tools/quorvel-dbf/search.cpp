@@ -63,7 +63,21 @@ struct Options {
   bool all = false, count = false, inMemory = false;
   std::optional<std::string> listField;  // Windows-1252
   std::string datePattern = "yyyy-mm-dd";
+  // Read by the wider rules: messages name the file ("quorvel-dbf: FILE:
+  // cause"); the browser's readings keep its texts.
+  bool wide = false;
+  // Bytes of the file were left unread: the exit status is 2.
+  bool incomplete = false;
 };
+
+// Prints a problem with the file, worded as the reading chosen words it.
+void ReportProblem(const Options& options, const std::string& cause) {
+  if (options.wide) {
+    PrintFileError(options.path, cause);
+  } else {
+    PrintError(cause);
+  }
+}
 
 // What a search reports: the first match (find-next), or each match in turn.
 class Report {
@@ -94,10 +108,10 @@ class Report {
     if (options_.all && options_.count && error.empty()) {
       output_.Text() = std::to_string(found_) + "\n";
     }
-    if (!error.empty()) {
+    if (!error.empty() || options_.incomplete) {
       // The lines found before the error come first.
       const int status = output_.Finish(kExitError);
-      PrintError(error);
+      if (!error.empty()) ReportProblem(options_, error);
       return status;
     }
     return output_.Finish(found_ > 0 ? kExitOk : kExitNotFound);
@@ -114,8 +128,14 @@ std::string AtRecord(std::int64_t number, const std::string& message) {
   return "record " + std::to_string(number) + ": " + message;
 }
 
-std::string NoSuchField(const Options& options) {
-  return "no field '" + dbf::cp1252::ToUtf8(*options.listField) + "' in " + options.path;
+// The message for a --list field the file does not have.
+void ReportNoSuchField(const Options& options) {
+  const std::string name = dbf::cp1252::ToUtf8(*options.listField);
+  if (options.wide) {
+    PrintFileError(options.path, "no field '" + name + "'");
+  } else {
+    PrintError("no field '" + name + "' in " + options.path);
+  }
 }
 
 // The whole table in memory, searched as the browser searches it.
@@ -138,7 +158,7 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
       std::string listField = table.FieldCount() > 0 ? table.Fields(0)->FieldName() : "";
       if (options.listField) {
         if (!table.FindField(*options.listField)) {
-          PrintError(NoSuchField(options));
+          ReportNoSuchField(options);
           return kExitError;
         }
         listField = *options.listField;
@@ -157,8 +177,10 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
 
 // The records of `stream`, read front to back a block at a time (only one
 // block is held), their fields' texts as `streamFields` give them.
+// A wide table's read errors are worded by the table (`wide`).
 int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
-               dbf::RecordStream& stream, const dbf::TDBFFieldList& streamFields) {
+               dbf::RecordStream& stream, const dbf::TDBFFieldList& streamFields,
+               const dbf::WideTable* wide = nullptr) {
   // The scan is quick beside the read's copy: the copy of the next blocks
   // goes on while it runs.
   stream.ReadAheadWhereWorthwhile();
@@ -172,7 +194,7 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
     }
   }
   if (options.all && options.listField && !listed) {
-    PrintError(NoSuchField(options));
+    ReportNoSuchField(options);
     return kExitError;
   }
 
@@ -214,6 +236,7 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
     }
     first += static_cast<std::int64_t>(run->size() / stream.RecordLength());
   }
+  if (wide && !readError.empty()) readError = wide->ExplainReadError(readError);
   return report.Finish(error.empty() ? readError : error);
 }
 
@@ -229,15 +252,15 @@ int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
 
 // The file by the wider rules: the fast scan when every field reads as the
 // browser reads it, otherwise each record's texts (dump's) one by one.
-int SearchWide(const Options& options, const ReadOptions& read,
-               const dbf::TDateFormat& dateFormat) {
+int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat& dateFormat) {
   WideRecords records;
   if (const auto error = records.Open(options.path, read, dateFormat)) {
-    PrintError(*error);
+    PrintFileError(options.path, *error);
     return kExitError;
   }
+  options.incomplete = records.LeftBytesUnread();
   if (const auto fields = records.BrowserFields()) {
-    return ScanStream(options, dateFormat, records.Stream(), *fields);
+    return ScanStream(options, dateFormat, records.Stream(), *fields, &records.Table());
   }
   const bool utf8 = records.Source() == TextSource::kUtf8;
   const dbf::TFoldedFinder finder(utf8 ? options.typed : options.text);
@@ -250,7 +273,7 @@ int SearchWide(const Options& options, const ReadOptions& read,
       if (dbf::SameFieldName(name, *options.listField)) listed = static_cast<int>(i);
     }
     if (options.all && listed < 0) {
-      PrintError(NoSuchField(options));
+      ReportNoSuchField(options);
       return kExitError;
     }
   }
@@ -349,6 +372,7 @@ int RunSearch(const std::vector<std::string>& args) {
                       "quorvel-dbf search --help");
   }
   const dbf::TDateFormat dateFormat(options.datePattern);
+  options.wide = !options.inMemory && !read.strict;
   if (options.inMemory) return SearchInMemory(options, dateFormat);
   return read.strict ? SearchStreamed(options, dateFormat) : SearchWide(options, read, dateFormat);
 }

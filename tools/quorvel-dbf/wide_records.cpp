@@ -84,6 +84,7 @@ std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions
 std::optional<std::string> WideRecords::Open(const std::string& path, const ReadOptions& options,
                                              const dbf::TDateFormat& dateFormat) {
   if (auto error = table_.Open(path)) return error;
+  path_ = path;
   dateFormat_ = &dateFormat;
   codePage_ = options.encoding ? dbf::CodePageChoice{*options.encoding, "--encoding"}
                                : dbf::ChooseCodePage(table_.LanguageDriver(), path);
@@ -105,11 +106,14 @@ std::optional<std::string> WideRecords::Open(const std::string& path, const Read
       memoPath_ = memoSource_ = *found;
     } catch (const dbf::Exception& e) {
       memoSource_ = "not read";
-      PrintError(std::string("warning: ") + e.what() + ": memo fields show (Memo)");
+      PrintFileError(path, std::string("warning: ") + e.what() + ": memo fields show (Memo)");
     }
   } else {
     memoSource_ = "not found";
-    PrintError("warning: no memo file (.dbt or .fpt) beside " + path + ": memo fields show (Memo)");
+    PrintFileError(path, "warning: no memo file (.dbt or .fpt) beside it: memo fields show (Memo)");
+  }
+  for (const std::string& disagreement : table_.Area().disagreements) {
+    PrintFileError(path, disagreement);
   }
   return std::nullopt;
 }
@@ -161,8 +165,8 @@ std::optional<dbf::Memo> WideRecords::MemoOf(const dbf::TypedValue& value) {
   auto memo = memo_->Read(value.memoBlock, problem);
   if (!memo && !memoWarned_) {
     memoWarned_ = true;
-    PrintError("warning: memo file " + memoPath_ + ": " + problem +
-               ": such memo fields show (Memo)");
+    PrintFileError(path_, "warning: memo file " + memoPath_ + ": " + problem +
+                              ": such memo fields show (Memo)");
   }
   return memo;
 }

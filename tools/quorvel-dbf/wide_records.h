@@ -45,11 +45,20 @@ struct JsonValue {
 class WideRecords {
  public:
   // Opens `path` by the wider rules. Nothing when its records can be read;
-  // otherwise why not. A missing memo file is one warning on standard error.
+  // otherwise why not (the cause, without the file's name). A missing memo
+  // file is one warning on standard error, and so is each disagreement of
+  // the header with the file (the records read where the header cannot be
+  // right).
   std::optional<std::string> Open(const std::string& path, const ReadOptions& options,
                                   const dbf::TDateFormat& dateFormat);
 
   const dbf::WideTable& Table() const { return table_; }
+  const std::string& Path() const { return path_; }
+  // Whether a record of the file was left unread (cut short): the exit
+  // status is then 2.
+  bool LeftBytesUnread() const { return table_.Area().recordCut; }
+  // Prints a problem met while reading, naming the file.
+  void Report(const std::string& cause) const { PrintFileError(path_, cause); }
   const dbf::CodePageChoice& CodePage() const { return codePage_; }
   // The memo file read, or what stands in for it ("none needed", "not found", "not read").
   const std::string& MemoSource() const { return memoSource_; }
@@ -99,7 +108,7 @@ class WideRecords {
   std::optional<dbf::TextDecoder> decoder_;
   bool windows1252_ = true;
   std::optional<dbf::MemoFile> memo_;
-  std::string memoPath_, memoSource_;
+  std::string path_, memoPath_, memoSource_;
   bool memoWarned_ = false;
   std::vector<std::string> names_;
   // Per field: its browser description when its text is the browser's.
