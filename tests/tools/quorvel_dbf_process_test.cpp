@@ -216,6 +216,118 @@ TEST_F(ToolTest, HeadersThatDisagreeWithTheFileLoseNoRecordInSilence) {
             std::string::npos);
 }
 
+// The options that choose records and fields, the _deleted column, the
+// header row and the version, as a table of runs.
+TEST_F(ToolTest, RecordAndFieldChoices) {
+  WriteFile(dir_.File("small.dbf"), BuildDbf(SmallTable()));  // Alpha, *Beta, Gamma
+  const std::string small = dir_.File("small.dbf");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+  };
+  const Case cases[] = {
+      {{"dump", "--deleted", "mark", small},
+       "_deleted,NAME,QTY\r\n,Alpha,1\r\n*,Beta,2\r\n,Gamma,33\r\n",
+       0},
+      {{"dump", "--deleted", "mark", "--format", "tsv", "--no-header", small},
+       "\tAlpha\t1\n*\tBeta\t2\n\tGamma\t33\n",
+       0},
+      {{"dump", "--deleted", "mark", "--typed", "--fields", "qty", "--limit", "2", small},
+       "{\"_deleted\":false,\"QTY\":1}\n{\"_deleted\":true,\"QTY\":2}\n",
+       0},
+      {{"dump", "--fields", "QTY,name", "--format", "json", small},
+       "{\"QTY\":\"1\",\"NAME\":\"Alpha\"}\n{\"QTY\":\"2\",\"NAME\":\"Beta\"}\n"
+       "{\"QTY\":\"33\",\"NAME\":\"Gamma\"}\n",
+       0},
+      {{"dump", "--first", "2", "--limit", "1", "--format", "tsv", small},
+       "NAME\tQTY\nBeta\t2\n",
+       0},
+      // --first counts the file's records, deleted ones among them.
+      {{"dump", "--deleted", "skip", "--first", "2", "--format", "tsv", "--no-header", small},
+       "Gamma\t33\n",
+       0},
+      {{"dump", "--strict", "--fields", "QTY", "--first", "3", small}, "QTY\r\n33\r\n", 0},
+      {{"dump", "--in-memory", "--fields", "QTY", "--limit", "1", small}, "QTY\r\n1\r\n", 0},
+      {{"dump", "--first", "9", "--no-header", small}, "", 0},
+      {{"search", "--all", "--first", "2", small, "a"}, "2\tBeta\n3\tGamma\n", 0},
+      {{"search", "--all", "--limit", "1", small, "a"}, "1\tAlpha\n", 0},
+      {{"search", "--all", "--count", "--limit", "2", small, "a"}, "2\n", 0},
+      {{"search", "--first", "3", small, "a"}, "3\n", 0},
+      {{"search", "--strict", "--first", "3", small, "a"}, "3\n", 0},
+      {{"search", "--all", "--fields", "QTY", small, "3"}, "3\tGamma\n", 0},
+      {{"search", "--fields", "QTY", small, "a"}, "", 1},
+      {{"--version"}, std::string("quorvel-dbf ") + QUORVEL_VERSION + "\n", 0},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool(c.args);
+    const std::string context = c.args[0] + " " + c.args[c.args.size() > 1 ? 1 : 0];
+    EXPECT_EQ(run.out, c.out) << context;
+    EXPECT_EQ(run.status, c.status) << context;
+    EXPECT_EQ(run.err, "") << context;
+  }
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"dump", "--fields", "QTY,NOPE", small}, "quorvel-dbf: " + small + ": no field 'NOPE'\n"},
+      {{"search", "--all", "--fields", "NOPE", small, "a"},
+       "quorvel-dbf: " + small + ": no field 'NOPE'\n"},
+      {{"dump", "--first", "0", small}, ""},
+      {{"dump", "--limit", "x", small}, ""},
+      {{"dump", "--fields", "A,,B", small}, ""},
+      {{"dump", "--no-header", "--format", "json", small}, ""},
+      {{"dump", "--deleted", "mark", "--strict", small}, ""},
+      {{"search", "--limit", "1", small, "a"}, ""},
+      {{"search", "--in-memory", "--fields", "QTY", small, "a"}, ""},
+  };
+  for (const auto& [args, err] : refused) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 2) << args[1];
+    EXPECT_EQ(run.out, "") << args[1];
+    if (!err.empty()) {
+      EXPECT_EQ(run.err, err) << args[1];
+    } else {
+      EXPECT_EQ(run.err.rfind("quorvel-dbf: ", 0), 0u) << run.err;  // a usage error
+    }
+  }
+}
+
+// FILE - reads the table from standard input, a file or a pipe; a table
+// with memo fields says it has no memo file then.
+TEST_F(ToolTest, StandardInput) {
+  DbfFixture memo = SmallTable();
+  memo.version = 0x83;
+  memo.fields.push_back({"NOTES", 'M', 10});
+  for (auto& r : memo.records) r += "         1";
+  WriteFile(dir_.File("memo.dbf"), BuildDbf(memo));
+  WriteFile(dir_.File("small.dbf"), BuildDbf(SmallTable()));
+  const auto run = [this](const std::string& feed, const std::string& words) {
+    const std::string command = feed + " | " + ShellQuoted(QUORVEL_DBF_TOOL) + " " + words + " >" +
+                                ShellQuoted(dir_.File("out")) + " 2>" +
+                                ShellQuoted(dir_.File("err"));
+    const int raw = std::system(command.c_str());
+    return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_.File("out")),
+                   ReadFile(dir_.File("err"))};
+  };
+  const std::string small = ShellQuoted(dir_.File("small.dbf"));
+  const ToolRun piped = run("cat " + small, "dump --format tsv --first 3 -");
+  EXPECT_EQ(piped.out, "NAME\tQTY\nGamma\t33\n");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+  const ToolRun redirected = run("true", "search --all - gam <" + small);
+  EXPECT_EQ(redirected.out, "3\tGamma\n");
+  EXPECT_EQ(redirected.status, 0);
+  const ToolRun checked = run("cat " + small, "check -");
+  EXPECT_EQ(checked.out, "(standard input): OK (3 records)\n");
+  const ToolRun noMemo = run("cat " + ShellQuoted(dir_.File("memo.dbf")), "dump --format tsv -");
+  EXPECT_EQ(noMemo.out, "NAME\tQTY\tNOTES\nAlpha\t1\t(Memo)\nBeta\t2\t(Memo)\nGamma\t33\t(Memo)\n");
+  EXPECT_EQ(noMemo.err,
+            "quorvel-dbf: (standard input): warning: a table read from standard input has no memo "
+            "file: memo fields show (Memo)\n");
+  EXPECT_EQ(noMemo.status, 0);
+  const ToolRun empty = run("true", "info -");
+  EXPECT_EQ(empty.err, "quorvel-dbf: (standard input): empty file\n");
+  EXPECT_EQ(empty.status, 2);
+}
+
 // A file that gets shorter while dump streams it ends the dump with the read
 // error: the tool is held on its full output pipe while still in the first
 // block, the file is cut, and the next block comes up short.

@@ -7,6 +7,7 @@
 #include "dbf/cp1252.h"
 #include "dbf/dbf_codec.h"
 #include "output_buffer.h"
+#include "standard_input.h"
 #include "subcommands.h"
 #include "text_encoder.h"
 #include "wide_records.h"
@@ -25,6 +26,7 @@ constexpr const char* kInfoUsage =
     "With --strict, FILE is loaded as the archive browser loads it, and each\n"
     "field also shows its type as the browser names it (the letter as a save\n"
     "writes it).\n\n"
+    "FILE - reads the table from standard input.\n\n"
     "  --json                print one JSON object instead of text\n"
     "%s"
     "  --help                show this help\n\n"
@@ -155,7 +157,7 @@ void PrintWideText(const std::string& path, const WideRecords& records, const Wi
   const dbf::WideTable& t = records.Table();
   const dbf::DbfHeader& h = t.Header();
   const std::string variant(t.Version().name);
-  output.Printf("File:            %s\n", path.c_str());
+  output.Printf("File:            %s\n", ShownPath(path).c_str());
   output.Printf("Version:         %u (0x%02x), %s\n", h.Version, h.Version, variant.c_str());
   output.Printf("Last update:     year %u, month %u, day %u (as stored)\n", h.Year, h.Month, h.Day);
   output.Printf("Header records:  %u\n", static_cast<std::uint32_t>(h.NumRecords));
@@ -179,10 +181,11 @@ void PrintWideText(const std::string& path, const WideRecords& records, const Wi
   }
 }
 
-int RunWideInfo(const std::string& path, const ReadOptions& read, bool asJson) {
+int RunWideInfo(const std::string& path, const StandardInput& input, const ReadOptions& read,
+                bool asJson) {
   WideRecords records;
   const dbf::TDateFormat dateFormat("yyyy-mm-dd");
-  if (const auto error = records.Open(path, read, dateFormat)) {
+  if (const auto error = records.Open(path, input, read, dateFormat)) {
     PrintFileError(path, *error);
     return kExitError;
   }
@@ -219,9 +222,14 @@ int RunInfo(const std::vector<std::string>& args) {
   }
 
   const std::string& path = line.operands.front();
-  if (!read.strict) return RunWideInfo(path, read, line.flags.count("--json") > 0);
+  const StandardInput input(path);
+  if (const auto& problem = input.Problem()) {
+    PrintFileError(path, *problem);
+    return kExitError;
+  }
+  if (!read.strict) return RunWideInfo(path, input, read, line.flags.count("--json") > 0);
   dbf::TDBFAccess access;
-  if (const auto error = LoadArchive(access, path)) {
+  if (const auto error = LoadArchive(access, input.Path())) {
     PrintError(*error);
     return kExitError;
   }

@@ -81,13 +81,14 @@ std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions
   return std::nullopt;
 }
 
-std::optional<std::string> WideRecords::Open(const std::string& path, const ReadOptions& options,
+std::optional<std::string> WideRecords::Open(const std::string& path, const StandardInput& input,
+                                             const ReadOptions& options,
                                              const dbf::TDateFormat& dateFormat) {
-  if (auto error = table_.Open(path)) return error;
+  if (auto error = table_.Open(input.Path())) return error;
   path_ = path;
   dateFormat_ = &dateFormat;
   codePage_ = options.encoding ? dbf::CodePageChoice{*options.encoding, "--encoding"}
-                               : dbf::ChooseCodePage(table_.LanguageDriver(), path);
+                               : dbf::ChooseCodePage(table_.LanguageDriver(), input.Path());
   decoder_ = dbf::TextDecoder::Create(codePage_.name);
   if (!decoder_) return "unknown encoding '" + codePage_.name + "'";  // checked before: defensive
   windows1252_ = dbf::IsWindows1252Name(codePage_.name);
@@ -100,6 +101,11 @@ std::optional<std::string> WideRecords::Open(const std::string& path, const Read
     memoSource_ = "none needed";
   } else if (options.noMemo) {
     memoSource_ = "not read (--no-memo)";
+  } else if (input.IsStandardInput()) {
+    memoSource_ = "none for standard input";
+    PrintFileError(path,
+                   "warning: a table read from standard input has no memo file: memo "
+                   "fields show (Memo)");
   } else if (const auto found = dbf::FindMemoFile(path)) {
     try {
       memo_.emplace(dbf::MemoFile::Open(*found));
