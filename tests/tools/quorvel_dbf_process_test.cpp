@@ -328,6 +328,68 @@ TEST_F(ToolTest, StandardInput) {
   EXPECT_EQ(empty.status, 2);
 }
 
+// Encoding names that would decode nothing usefully are refused with the
+// reason; a .cpg of binary junk is passed over; the language drivers iconv
+// has no code page for are read by the program's own tables, and a driver
+// byte no table has is named unknown.
+TEST_F(ToolTest, EncodingsAndLanguageDrivers) {
+  const std::string small = dir_.File("small.dbf");
+  WriteFile(small, BuildDbf(SmallTable()));
+  for (const auto& [name, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"", "no encoding name given"},
+           {"//", "'//' is no encoding name"},
+           {"UTF-16", "encoding 'UTF-16' does not keep ASCII as it is, as DBF files do"},
+           {"UTF-32", "encoding 'UTF-32' does not keep ASCII as it is, as DBF files do"}}) {
+    const ToolRun run = RunTool({"dump", "--encoding", name, small});
+    EXPECT_EQ(run.status, 2) << name;
+    EXPECT_EQ(run.out, "") << name;
+    EXPECT_EQ(run.err, "quorvel-dbf: " + reason + "\nTry 'quorvel-dbf dump --help'.\n") << name;
+  }
+  WriteFile(dir_.File("small.cpg"), std::string("\0\xff\xfe\x01junk", 8));
+  const ToolRun junk = RunTool({"info", "--json", small});
+  EXPECT_NE(junk.out.find("\"code_page\":\"CP1252\",\"code_page_from\":\"default\""),
+            std::string::npos)
+      << junk.out;
+
+  const auto withDriver = [](std::uint8_t driver, const std::string& name) {
+    DbfFixture f;
+    f.fields = {{"NAME", 'C', 5}};
+    f.records = {" " + name};
+    std::string bytes = BuildDbf(f);
+    bytes[29] = static_cast<char>(driver);  // the language-driver byte
+    return bytes;
+  };
+  const struct {
+    std::uint8_t driver;
+    std::string name;  // its bytes in the file
+    std::string utf8;
+    std::string codePage;
+  } drivers[] = {
+      {0x69, "\x86\x8d\x9el\xa7", "\u0105\u0107\u015bl\u017c",
+       "MAZOVIA (language driver 0x69 "
+       "(Mazovia (Polish) MS-DOS))"},
+      {0x68,
+       "\x80\x87\x9b"
+       "a ",
+       "\u010c\u010d\u0160a",
+       "KAMENICKY (language driver 0x68 "
+       "(Kamenicky (Czech) MS-DOS))"},
+      {0x98, "\xe1\xe2\xe7\xf7 ", "\u03b1\u03b2\u03b3\u03c2",
+       "MAC-GREEK (language driver "
+       "0x98 (Greek Macintosh))"},
+      {0x42, "caf\xe9 ", "caf\u00e9", "CP1252 (default; language driver 0x42 unknown)"},
+  };
+  for (const auto& d : drivers) {
+    const std::string path = dir_.File("driver.dbf");
+    WriteFile(path, withDriver(d.driver, d.name));
+    EXPECT_EQ(RunTool({"dump", "--format", "tsv", "--no-header", path}).out, d.utf8 + "\n")
+        << int{d.driver};
+    EXPECT_NE(RunTool({"info", path}).out.find("Code page:       " + d.codePage + "\n"),
+              std::string::npos)
+        << int{d.driver};
+  }
+}
+
 // A file that gets shorter while dump streams it ends the dump with the read
 // error: the tool is held on its full output pipe while still in the first
 // block, the file is cut, and the next block comes up short.

@@ -72,7 +72,7 @@ std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions
   options.noMemo = line.flags.count("--no-memo") != 0;
   for (const auto& [name, value] : line.values) {
     if (name != "--encoding") continue;
-    if (!dbf::TextDecoder::Create(value)) return "unknown encoding '" + value + "'";
+    if (const auto problem = dbf::WhyNoDecoder(value)) return *problem;
     options.encoding = value;
   }
   if (options.strict && (options.encoding || options.noMemo)) {
