@@ -197,6 +197,38 @@ class WideToolFiles : public ::testing::Test {
   TempDir dir_;
 };
 
+// A dBASE III memo without its end mark ends at the next block a record
+// uses, or after the limit where none follows, with one warning; a memo
+// holding a picture is no text.
+TEST_F(WideToolFiles, MemosWithoutEndMarksAndPictures) {
+  DbfFixture table;
+  table.version = 0x83;
+  table.fields = {{"NOTES", 'M', 10}};
+  table.records = {"          1", "          2", "          3", "          4"};
+  WriteFile(dir_.File("long.dbf"), BuildDbf(table));
+  std::string memo(512, '\0');
+  memo += std::string(512, 'a');  // runs on into block 2, which record 2 uses
+  memo += "second\x1a\x1a";
+  memo.resize(3 * 512, '\0');
+  memo += std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "\x1a\x1a";
+  memo.resize(4 * 512, '\0');
+  memo += std::string(2 << 20, 'x');  // to the file's end, past the limit
+  memo += "y";
+  WriteFile(dir_.File("long.dbt"), memo);
+
+  const ToolRun typed = RunTool({"dump", "--typed", dir_.File("long.dbf")});
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(typed.out, "{\"NOTES\":\"" + std::string(512, 'a') + "\"}\n{\"NOTES\":\"second\"}\n" +
+                           "{\"NOTES\":null}\n{\"NOTES\":\"" + std::string(1 << 20, 'x') + "\"}\n");
+  EXPECT_EQ(typed.err, "quorvel-dbf: " + dir_.File("long.dbf") + ": warning: memo file " +
+                           dir_.File("long.dbt") +
+                           ": the memo at block 1 has no end mark: such memos end at the next "
+                           "block in use, or after 1048576 bytes\n");
+  const ToolRun text =
+      RunTool({"dump", "--format", "tsv", "--first", "3", "--limit", "1", dir_.File("long.dbf")});
+  EXPECT_EQ(text.out, "NOTES\n(Memo)\n");
+}
+
 TEST_F(WideToolFiles, MemoTextFromTheMemoFile) {
   const ToolRun run = RunTool({"dump", dir_.File("people.dbf")});
   EXPECT_EQ(run.status, 0) << run.err;

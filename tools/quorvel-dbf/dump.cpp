@@ -264,9 +264,18 @@ int DumpRecords(Records& records, const DumpOptions& options) {
         if constexpr (std::is_same_v<Records, WideRecords>) {
           if (typed) {
             records.Typed(i, value);
-            scratch.clear();
-            AppendJson(encoder, value, scratch);
-            block.Put(scratch);
+            if (value.kind == JsonValue::kString) {
+              // Encoded straight from the value (a memo may be large): the
+              // room the encoder reads past a text's end is added to it.
+              const std::size_t size = value.text.size();
+              value.text.append(TextEncoder::kReadablePast, '\0');
+              WriteField(block, encoder, std::string_view(value.text).substr(0, size), value.text,
+                         padded);
+            } else {
+              scratch.clear();
+              AppendJson(encoder, value, scratch);
+              block.Put(scratch);
+            }
             out = block.Room(recordRoom);
             continue;
           }

@@ -52,6 +52,22 @@ dbf::TDBFField BrowserField(const dbf::WideField& f) {
   return field;
 }
 
+// The memo blocks the records of the table at `path` use, read anew.
+std::vector<std::uint64_t> MemoBlocksInUse(const std::string& path) {
+  std::vector<std::uint64_t> blocks;
+  dbf::WideTable table;
+  if (table.Open(path)) return blocks;
+  std::string error, problem;
+  while (const auto record = table.Next(error)) {
+    for (const dbf::WideField& f : table.Fields()) {
+      if (!dbf::IsMemoField(f, table.Family())) continue;
+      const auto value = table.Value(f, *record, problem);
+      if (value && value->kind == dbf::ValueKind::kMemo) blocks.push_back(value->memoBlock);
+    }
+  }
+  return blocks;
+}
+
 }  // namespace
 
 const std::vector<OptionDef>& ReadOptionDefs() {
@@ -110,6 +126,9 @@ std::optional<std::string> WideRecords::Open(const std::string& path, const Stan
     try {
       memo_.emplace(dbf::MemoFile::Open(*found));
       memoPath_ = memoSource_ = *found;
+      // The blocks the records use end a dBASE III memo that lacks its end
+      // mark: learned, when one does, by a second reading of the table.
+      memo_->SetBlocksInUse([tablePath = input.Path()] { return MemoBlocksInUse(tablePath); });
     } catch (const dbf::Exception& e) {
       memoSource_ = "not read";
       PrintFileError(path, std::string("warning: ") + e.what() + ": memo fields show (Memo)");
@@ -169,6 +188,14 @@ std::optional<dbf::Memo> WideRecords::MemoOf(const dbf::TypedValue& value) {
   if (!memo_) return std::nullopt;
   std::string problem;
   auto memo = memo_->Read(value.memoBlock, problem);
+  if (memo && memo->unterminated && !unterminatedWarned_) {
+    unterminatedWarned_ = true;
+    PrintFileError(path_, "warning: memo file " + memoPath_ + ": the memo at block " +
+                              std::to_string(value.memoBlock) +
+                              " has no end mark: such memos end at the next block in use, or "
+                              "after " +
+                              std::to_string(dbf::kDbase3MemoLimit) + " bytes");
+  }
   if (!memo && !memoWarned_) {
     memoWarned_ = true;
     PrintFileError(path_, "warning: memo file " + memoPath_ + ": " + problem +
@@ -259,9 +286,10 @@ void WideRecords::Typed(int field, JsonValue& out) {
     case dbf::ValueKind::kMemo:
       // A binary memo, or a text memo that cannot be read, is null.
       if (value->memoContent == dbf::MemoContent::kText) {
-        if (const auto memo = MemoOf(*value); memo && !memo->binary) {
+        if (auto memo = MemoOf(*value); memo && !memo->binary) {
           out.kind = JsonValue::kString;
-          out.text = FromTable(memo->bytes);
+          // A memo may be large: its bytes become the value without a copy.
+          out.text = windows1252_ ? std::move(memo->bytes) : decoder_->ToUtf8(memo->bytes);
           return;
         }
       }

@@ -112,7 +112,7 @@ class WideRecords {
   bool windows1252_ = true;
   std::optional<dbf::MemoFile> memo_;
   std::string path_, memoPath_, memoSource_;
-  bool memoWarned_ = false;
+  bool memoWarned_ = false, unterminatedWarned_ = false;
   std::vector<std::string> names_;
   // Per field: its browser description when its text is the browser's.
   std::vector<std::optional<dbf::TDBFField>> browserFields_;
