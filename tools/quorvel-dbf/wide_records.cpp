@@ -78,9 +78,11 @@ const char* const kReadOptionsHelp =
     "  --strict              read FILE exactly as the archive browser does: its\n"
     "                        versions and eight field types, no memo file,\n"
     "                        Windows-1252, the browser's messages\n"
-    "  --encoding NAME       the code page of the texts: any name iconv knows, or\n"
-    "                        cp1252 (default: the language-driver byte, else a\n"
-    "                        .cpg file beside FILE, else Windows-1252)\n"
+    "  --encoding NAME       the code page of the texts: any name iconv knows that\n"
+    "                        keeps ASCII as it is (not UTF-16 or UTF-32), cp1252,\n"
+    "                        mazovia, kamenicky or mac-greek (default: the\n"
+    "                        language-driver byte, else a .cpg file beside FILE,\n"
+    "                        else Windows-1252)\n"
     "  --no-memo             do not read the memo file: memo fields show (Memo)\n";
 
 std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions& options) {
