@@ -296,7 +296,17 @@ int DumpRecords(Records& records, const DumpOptions& options) {
         }
         failed = true;
       }
-      const std::string_view written = WriteField(block, encoder, text, bytes, padded);
+      // A long text made in `scratch` (a memo) gets the encoder's room
+      // there instead of a padded copy.
+      constexpr std::size_t kLongText = 4096;
+      std::string_view room = bytes;
+      if (text.size() > kLongText && text.data() == scratch.data()) {
+        const std::size_t size = text.size();
+        scratch.append(TextEncoder::kReadablePast, '\0');
+        text = std::string_view(scratch).substr(0, size);
+        room = scratch;
+      }
+      const std::string_view written = WriteField(block, encoder, text, room, padded);
       if (step.kind == FieldStep::kShort && !failed) step.shortTexts->Keep(key, written);
       out = block.Room(recordRoom);
     }

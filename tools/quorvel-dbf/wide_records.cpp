@@ -229,8 +229,9 @@ void WideRecords::Text(int field, std::string& text) {
     case dbf::ValueKind::kMemo:
       if (value->memoContent == dbf::MemoContent::kText) {
         // A FoxPro picture or object in a memo field is no text.
-        if (const auto memo = MemoOf(*value); memo && !memo->binary) {
-          text = FromTable(memo->bytes);
+        if (auto memo = MemoOf(*value); memo && !memo->binary) {
+          // A memo may be large: its bytes become the text without a copy.
+          text = windows1252_ ? std::move(memo->bytes) : decoder_->ToUtf8(memo->bytes);
           return;
         }
       }
