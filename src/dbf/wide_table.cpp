@@ -47,6 +47,9 @@ std::string Letter(char c) {
 }  // namespace
 
 std::optional<std::string> WideTable::Open(const std::string& path) {
+  fields_.clear();  // nothing of an earlier open is kept
+  nullFlags_.reset();
+  area_ = {};
   if (auto cause = CannotRead(path)) return cause;
   std::optional<ReadableFile> file;
   if (auto error = OpenTableFile(path, file)) return error;
