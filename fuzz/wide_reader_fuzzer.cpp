@@ -67,9 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   std::size_t records = 0;
   while (const auto record = wide.Next(error)) {
-    // The header's record length, or the fields' size where the header counts short.
-    if (record->size() != wide.Stream().RecordLength()) Fail("record length");
-    if (record->size() < wide.Header().RecordLength) Fail("record shorter than the header's");
+    // The header's record length, or the fields' size where the header's cannot be right.
+    if (record->size() != wide.Stream().RecordLength() || record->size() != wide.Area().stride) {
+      Fail("record length");
+    }
     if (++records > 2000) break;  // enough of one input
     for (const auto& field : wide.Fields()) {
       std::string problem;
@@ -82,5 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (value->kind == dbf::ValueKind::kText) decoder->ToUtf8(value->text);
     }
   }
+  // Every record the file holds was given.
+  if (error.empty() && records <= 2000 && records != wide.Area().records) Fail("records lost");
   return 0;
 }

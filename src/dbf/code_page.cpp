@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "dbf/cp1252.h"
+#include "dbf/own_code_pages.h"
 
 namespace dbf {
 namespace {
@@ -17,8 +18,8 @@ namespace {
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
 // The usual table of language-driver ids (dBASE, FoxPro and Visual FoxPro
-// share it). Ids whose code page iconv does not have (Kamenicky, Mazovia,
-// Greek Macintosh) are left out, so such files fall back like unmarked ones.
+// share it). The three code pages iconv does not have (Kamenický, Mazovia,
+// Mac OS Greek) are own_code_pages.h's.
 constexpr LanguageDriver kLanguageDrivers[] = {
     {0x01, "CP437", "U.S. MS-DOS"},
     {0x02, "CP850", "International MS-DOS"},
@@ -64,6 +65,8 @@ constexpr LanguageDriver kLanguageDrivers[] = {
     {0x65, "CP866", "Russian MS-DOS"},
     {0x66, "CP865", "Nordic MS-DOS"},
     {0x67, "CP861", "Icelandic MS-DOS"},
+    {0x68, "KAMENICKY", "Kamenicky (Czech) MS-DOS"},
+    {0x69, "MAZOVIA", "Mazovia (Polish) MS-DOS"},
     {0x6A, "CP737", "Greek MS-DOS (437G)"},
     {0x6B, "CP857", "Turkish MS-DOS"},
     {0x78, "CP950", "Traditional Chinese Windows"},
@@ -75,6 +78,7 @@ constexpr LanguageDriver kLanguageDrivers[] = {
     {0x7E, "CP1256", "Arabic Windows"},
     {0x96, "MAC-CYRILLIC", "Russian Macintosh"},
     {0x97, "MAC-CENTRALEUROPE", "Macintosh EE"},
+    {0x98, "MAC-GREEK", "Greek Macintosh"},
     {0xC8, "CP1250", "Eastern European Windows"},
     {0xC9, "CP1251", "Russian Windows"},
     {0xCA, "CP1254", "Turkish Windows"},
@@ -105,6 +109,11 @@ std::optional<std::string> CodePageFromCpgText(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return std::nullopt;
   text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  // A name is printable ASCII: anything else is no .cpg text.
+  if (!std::all_of(text.begin(), text.end(),
+                   [](unsigned char c) { return c >= 0x20 && c <= 0x7E; })) {
+    return std::nullopt;
+  }
   std::string name = Upper(text);
   if (name.rfind("ANSI ", 0) == 0) name = name.substr(5);  // "ANSI 1252"
   if (!name.empty() &&
@@ -139,8 +148,25 @@ std::optional<std::filesystem::path> FindCpgFile(const std::string& tablePath) {
   return std::nullopt;
 }
 
-bool IconvKnows(const std::string& name) {
+bool Decodable(const std::string& name) {
   return TextDecoder::Create(name).has_value();
+}
+
+// Whether the iconv conversion `cd` leaves every printable ASCII character,
+// line feed and carriage return as it is: the names, numbers and dates of a
+// DBF file are ASCII, whatever the code page of its texts.
+bool KeepsAscii(iconv_t cd) {
+  std::string ascii = "\r\n";
+  for (char c = 0x20; c < 0x7F; ++c) ascii += c;
+  char out[256];
+  char* in = ascii.data();
+  std::size_t inLeft = ascii.size();
+  char* o = out;
+  std::size_t outLeft = sizeof out;
+  const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  return rc != static_cast<std::size_t>(-1) && inLeft == 0 &&
+         std::string_view(out, static_cast<std::size_t>(o - out)) == ascii;
 }
 
 }  // namespace
@@ -149,7 +175,7 @@ CodePageChoice ChooseCodePage(std::uint8_t languageDriver, const std::string& ta
   char id[8];
   std::snprintf(id, sizeof id, "0x%02X", languageDriver);
   if (const auto driver = LanguageDriverById(languageDriver);
-      driver && IconvKnows(std::string(driver->codePage))) {
+      driver && Decodable(std::string(driver->codePage))) {
     return {std::string(driver->codePage),
             "language driver " + std::string(id) + " (" + std::string(driver->description) + ")"};
   }
@@ -158,13 +184,37 @@ CodePageChoice ChooseCodePage(std::uint8_t languageDriver, const std::string& ta
     std::ostringstream text;
     text << in.rdbuf();
     const auto name = CodePageFromCpgText(text.str().substr(0, 64));  // a name, not a document
-    if (name && IconvKnows(*name)) return {*name, cpg->filename().string()};
+    if (name && Decodable(*name)) return {*name, cpg->filename().string()};
+  }
+  // 0 is "not recorded"; any other byte the table does not have is unknown.
+  if (languageDriver != 0 && !LanguageDriverById(languageDriver)) {
+    return {"CP1252", "default; language driver " + std::string(id) + " unknown"};
   }
   return {"CP1252", "default"};
 }
 
+std::optional<std::string> WhyNoDecoder(const std::string& name) {
+  if (name.empty()) return std::string("no encoding name given");
+  // iconv reads "" and "//" as the locale's code page and takes suffixes
+  // after "//": a name is a plain name.
+  if (name.find_first_of("/\0") != std::string::npos) {
+    return "'" + name + "' is no encoding name";
+  }
+  if (IsWindows1252Name(name) || OwnCodePageUpperHalf(name)) return std::nullopt;
+  const iconv_t cd = iconv_open("UTF-8", name.c_str());
+  if (cd == kNoIconv) return "unknown encoding '" + name + "'";
+  const bool keepsAscii = KeepsAscii(cd);
+  iconv_close(cd);
+  if (!keepsAscii) {
+    return "encoding '" + name + "' does not keep ASCII as it is, as DBF files do";
+  }
+  return std::nullopt;
+}
+
 std::optional<TextDecoder> TextDecoder::Create(const std::string& name) {
+  if (WhyNoDecoder(name)) return std::nullopt;
   if (IsWindows1252Name(name)) return TextDecoder(name, kNoIconv);
+  if (const auto* upper = OwnCodePageUpperHalf(name)) return TextDecoder(name, kNoIconv, upper);
   const iconv_t cd = iconv_open("UTF-8", name.c_str());
   if (cd == kNoIconv) return std::nullopt;
   return TextDecoder(name, cd);
@@ -175,7 +225,7 @@ TextDecoder::~TextDecoder() {
 }
 
 TextDecoder::TextDecoder(TextDecoder&& other) noexcept
-    : name_(std::move(other.name_)), cd_(other.cd_) {
+    : name_(std::move(other.name_)), cd_(other.cd_), own_(other.own_) {
   other.cd_ = kNoIconv;
 }
 
@@ -184,12 +234,18 @@ TextDecoder& TextDecoder::operator=(TextDecoder&& other) noexcept {
     if (cd_ != kNoIconv) iconv_close(cd_);
     name_ = std::move(other.name_);
     cd_ = other.cd_;
+    own_ = other.own_;
     other.cd_ = kNoIconv;
   }
   return *this;
 }
 
 std::string TextDecoder::ToUtf8(std::string_view bytes) const {
+  if (own_) {
+    std::string out;
+    AppendOwnCodePage(*own_, bytes, out);
+    return out;
+  }
   if (cd_ == kNoIconv) return cp1252::ToUtf8(bytes);
   iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state per text
   std::string out;

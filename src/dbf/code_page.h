@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,8 +36,10 @@ bool IsWindows1252Name(std::string_view name);
 
 // The code page chosen for a table and why, for `info`.
 struct CodePageChoice {
-  std::string name;    // as given to TextDecoder::Create
-  std::string reason;  // "--encoding", "language driver 0x57 (ANSI)", "file.cpg", "default"
+  std::string name;  // as given to TextDecoder::Create
+  // "--encoding", "language driver 0x57 (ANSI)", "file.cpg", "default",
+  // "default; language driver 0x42 unknown"
+  std::string reason;
 };
 
 // The code page of a table's texts, when the user names none: the
@@ -45,14 +48,21 @@ struct CodePageChoice {
 // .cpg text that names a code page iconv does not know is passed over.
 CodePageChoice ChooseCodePage(std::uint8_t languageDriver, const std::string& tablePath);
 
+// Why `name` can give no decoder: empty, not a plain name ("//", a "//"
+// suffix), unknown to iconv, or a code page that does not keep ASCII as it
+// is (UTF-16, UTF-32, EBCDIC), which no DBF file's texts are in. Nothing
+// when it can.
+std::optional<std::string> WhyNoDecoder(const std::string& name);
+
 // Turns bytes of one code page into UTF-8. Windows-1252 uses the engine's
 // own table (cp1252.h), so its five undefined bytes decode as the C1
 // controls of the same value, as everywhere else in the program; every
-// other code page goes through iconv. A byte sequence the code page cannot
+// other code page goes through iconv, but for those iconv does not have
+// (own_code_pages.h). A byte sequence the code page cannot
 // decode becomes U+FFFD and the decoding goes on.
 class TextDecoder {
  public:
-  // Nothing when iconv knows no code page of that name.
+  // Nothing for a name WhyNoDecoder refuses.
   static std::optional<TextDecoder> Create(const std::string& name);
   ~TextDecoder();
   TextDecoder(TextDecoder&& other) noexcept;
@@ -64,9 +74,11 @@ class TextDecoder {
   const std::string& Name() const { return name_; }
 
  private:
-  TextDecoder(std::string name, iconv_t cd) : name_(std::move(name)), cd_(cd) {}
+  TextDecoder(std::string name, iconv_t cd, const std::array<char16_t, 128>* own = nullptr)
+      : name_(std::move(name)), cd_(cd), own_(own) {}
   std::string name_;
-  iconv_t cd_;  // (iconv_t)-1 for Windows-1252
+  iconv_t cd_;                                      // (iconv_t)-1 for Windows-1252 and our own
+  const std::array<char16_t, 128>* own_ = nullptr;  // own_code_pages.h's, or nullptr
 };
 
 }  // namespace dbf

@@ -119,13 +119,22 @@ std::optional<Memo> MemoFile::Read(std::uint64_t block, std::string& problem) co
   }
   if (layout_ == MemoLayout::kFoxPro) return ReadFoxPro(start, problem);
   std::uint8_t marker[sizeof kDbase4MemoMarker] = {};
+  std::optional<Memo> memo;
   if (file_.ReadAt(start, marker, sizeof marker) == static_cast<std::int64_t>(sizeof marker) &&
       std::memcmp(marker, kDbase4MemoMarker, sizeof marker) == 0) {
-    return ReadDbase4(start, problem);
+    memo = ReadDbase4(start, problem);
+  } else {
+    // A .dbt block without the dBASE IV marker is a dBASE III memo (some
+    // writers pair dBASE III memos with later table versions).
+    memo = ReadDbase3(block, problem);
   }
-  // A .dbt block without the dBASE IV marker is a dBASE III memo (some
-  // writers pair dBASE III memos with later table versions).
-  return ReadDbase3(start, problem);
+  // dBASE memos carry no type: one holding a NUL byte before its last
+  // bytes (a picture, say) is no text; some writers end a text with NULs.
+  if (memo) {
+    const std::size_t lastText = memo->bytes.find_last_not_of('\0');
+    memo->binary = lastText != std::string::npos && memo->bytes.find('\0') < lastText;
+  }
+  return memo;
 }
 
 std::optional<Memo> MemoFile::ReadFoxPro(std::uint64_t start, std::string& problem) const {
@@ -164,14 +173,31 @@ std::optional<Memo> MemoFile::ReadDbase4(std::uint64_t start, std::string& probl
   return memo;
 }
 
-std::optional<Memo> MemoFile::ReadDbase3(std::uint64_t start, std::string& problem) const {
-  // Read a block at a time until the end mark; the file's end also ends it.
+std::optional<std::uint64_t> MemoFile::NextBlockInUse(std::uint64_t block) const {
+  if (!usedBlocks_) return std::nullopt;
+  const auto next = std::upper_bound(usedBlocks_->begin(), usedBlocks_->end(), block);
+  if (next == usedBlocks_->end()) return std::nullopt;
+  return *next;
+}
+
+std::optional<Memo> MemoFile::ReadDbase3(std::uint64_t block, std::string& problem) const {
+  const std::uint64_t start = block * blockSize_;
+  // The memo runs to its end mark, at most to the next block in use and
+  // kDbase3MemoLimit bytes: a memo that lost its end mark does not take in
+  // the memos after it. The blocks in use are learned at the first memo.
+  if (!usedBlocks_ && blocksInUse_) {
+    usedBlocks_ = blocksInUse_();
+    std::sort(usedBlocks_->begin(), usedBlocks_->end());
+  }
+  std::uint64_t bound = std::min(file_.Size(), start + kDbase3MemoLimit);
+  if (const auto next = NextBlockInUse(block)) bound = std::min(bound, *next * blockSize_);
+  // Read in pieces of whole blocks, so that a short memo costs one small read.
+  constexpr std::size_t kPiece = 16 * kDbase3MemoBlockSize;
   Memo memo;
   std::string chunk;
   std::uint64_t at = start;
-  while (at < file_.Size()) {
-    const auto length =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kDbase3MemoBlockSize, file_.Size() - at));
+  while (at < bound) {
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, bound - at));
     if (!ReadExactly(file_, at, chunk, length, problem)) return std::nullopt;
     const std::size_t searchFrom = memo.bytes.empty() ? 0 : memo.bytes.size() - 1;
     memo.bytes += chunk;
@@ -179,13 +205,18 @@ std::optional<Memo> MemoFile::ReadDbase3(std::uint64_t start, std::string& probl
     const std::size_t end = memo.bytes.find("\x1a\x1a", searchFrom);
     if (end != std::string::npos) {
       memo.bytes.resize(end);
+      memo.bytes.shrink_to_fit();
       return memo;
     }
   }
-  // Cut at the file's end: a lone end mark there still ends the memo.
-  if (!memo.bytes.empty() && static_cast<std::uint8_t>(memo.bytes.back()) == kDbase3MemoEnd) {
-    memo.bytes.pop_back();
+  if (at >= file_.Size()) {
+    // Cut at the file's end: a lone end mark there still ends the memo.
+    if (!memo.bytes.empty() && static_cast<std::uint8_t>(memo.bytes.back()) == kDbase3MemoEnd) {
+      memo.bytes.pop_back();
+    }
+    return memo;
   }
+  memo.unterminated = true;  // no end mark before the bound
   return memo;
 }
 

@@ -2,7 +2,8 @@
 // memo field's block number points at. Three layouts exist:
 //
 // - dBASE III (.dbt): 512-byte blocks; a memo runs from its block to the
-//   bytes 0x1A 0x1A.
+//   bytes 0x1A 0x1A. One without them ends at the next block a record
+//   uses, or after kDbase3MemoLimit bytes, not at the file's end.
 // - dBASE IV and later (.dbt): the block size at header bytes 20..21
 //   (little-endian); a memo block starts with FF FF 08 00 and a 32-bit
 //   little-endian length that counts those 8 bytes.
@@ -17,8 +18,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dbf/file_io.h"
 
@@ -36,13 +39,19 @@ constexpr std::uint8_t kDbase4MemoMarker[] = {0xFF, 0xFF, 0x08, 0x00};
 constexpr std::uint64_t kFoxProMemoBlockHeaderSize = 8;
 constexpr std::uint32_t kFoxProTextMemo = 1;
 constexpr std::uint8_t kDbase3MemoEnd = 0x1A;  // twice ends a dBASE III memo
+// The most a dBASE III memo without its end mark is read to.
+constexpr std::uint64_t kDbase3MemoLimit = 1 << 20;
 
 enum class MemoLayout : std::uint8_t { kDbase, kFoxPro };
 
-// The bytes of one memo; `binary` for FoxPro picture and object memos.
+// The bytes of one memo; `binary` for FoxPro picture and object memos, and
+// for dBASE memos that hold a NUL byte before their last (no text does).
 struct Memo {
   std::string bytes;
   bool binary = false;
+  // A dBASE III memo without its end mark, cut at the next block in use or
+  // at kDbase3MemoLimit.
+  bool unterminated = false;
 };
 
 class MemoFile {
@@ -58,6 +67,14 @@ class MemoFile {
   // gives nothing and sets `problem`.
   std::optional<Memo> Read(std::uint64_t block, std::string& problem) const;
 
+  // Where the blocks the table's records use can be learned: asked once,
+  // at the first dBASE III memo, for the block numbers (in any order).
+  // Without it a memo that lacks its end mark ends at kDbase3MemoLimit (or
+  // at a later memo's end mark).
+  void SetBlocksInUse(std::function<std::vector<std::uint64_t>()> blocksInUse) {
+    blocksInUse_ = std::move(blocksInUse);
+  }
+
   MemoLayout Layout() const { return layout_; }
   std::uint64_t BlockSize() const { return blockSize_; }
 
@@ -65,12 +82,16 @@ class MemoFile {
   MemoFile(ReadableFile file, MemoLayout layout) : file_(std::move(file)), layout_(layout) {}
   std::optional<Memo> ReadFoxPro(std::uint64_t start, std::string& problem) const;
   std::optional<Memo> ReadDbase4(std::uint64_t start, std::string& problem) const;
-  std::optional<Memo> ReadDbase3(std::uint64_t start, std::string& problem) const;
+  std::optional<Memo> ReadDbase3(std::uint64_t block, std::string& problem) const;
+  // The first block after `block` that a record uses, once they are known.
+  std::optional<std::uint64_t> NextBlockInUse(std::uint64_t block) const;
 
   ReadableFile file_;
   MemoLayout layout_;
   std::uint64_t blockSize_ = 0;  // 0: the header is unusable
   std::string headerProblem_;
+  std::function<std::vector<std::uint64_t>()> blocksInUse_;
+  mutable std::optional<std::vector<std::uint64_t>> usedBlocks_;  // sorted, once asked for
 };
 
 // The memo file beside a table: the table's name with ".fpt", else ".dbt",

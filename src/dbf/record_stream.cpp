@@ -58,9 +58,11 @@ std::optional<std::string> RecordStream::OpenChecked(const std::string& path) {
   return std::nullopt;
 }
 
-void RecordStream::Start(ReadableFile file, std::uint64_t firstRecord, std::size_t recordLength) {
+void RecordStream::Start(ReadableFile file, std::uint64_t firstRecord, std::size_t recordLength,
+                         std::uint64_t records) {
   Reset();
   file_.emplace(std::move(file));
+  recordsLeft_ = records;
   Begin(firstRecord, recordLength);
 }
 
@@ -76,6 +78,7 @@ void RecordStream::Reset() {
   blockData_ = nullptr;
   blockBytes_ = used_ = 0;
   ended_ = true;
+  recordsLeft_.reset();
   readAheadDecided_ = false;
   lastBlockTaken_ = false;
 }
@@ -108,6 +111,7 @@ std::size_t RecordStream::BlockBytes() const {
 }
 
 std::int64_t RecordStream::Capacity() const {
+  if (recordsLeft_) return static_cast<std::int64_t>(*recordsLeft_);
   return file_
              ? static_cast<std::int64_t>(RecordCapacity(firstRecord_, recordLength_, file_->Size()))
              : 0;
@@ -142,17 +146,18 @@ bool RecordStream::RecordAtRest() const {
 }
 
 std::optional<std::string_view> RecordStream::Next(std::string& error) {
-  if (ended_) return std::nullopt;
+  if (ended_ || recordsLeft_ == 0u) return std::nullopt;
   if (Rest().size() < recordLength_ && !Fill(error)) {
     ended_ = true;
     return std::nullopt;
   }
-  if (!RecordAtRest()) {
+  if (!RecordHere()) {
     ended_ = true;
     return std::nullopt;
   }
   const std::string_view record = Rest().substr(0, recordLength_);
   used_ += recordLength_;
+  if (recordsLeft_) --*recordsLeft_;
   return record;
 }
 
@@ -161,8 +166,9 @@ std::optional<std::string_view> RecordStream::NextRun(std::size_t maxRecords, st
   if (!first) return std::nullopt;
   // Further records of the same block, under the same rule as Next.
   std::size_t count = 1;
-  while (count < maxRecords && RecordAtRest()) {
+  while (count < maxRecords && RecordHere()) {
     used_ += recordLength_;
+    if (recordsLeft_) --*recordsLeft_;
     ++count;
   }
   return std::string_view(first->data(), count * recordLength_);

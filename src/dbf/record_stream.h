@@ -34,11 +34,12 @@ class RecordStream {
   // ahead stays.
   std::optional<std::string> Open(const std::string& path);
 
-  // Reads the records of `file` from offset `firstRecord` on, `recordLength`
-  // bytes each, under the same end rule, for a reader that checked the
-  // header by rules of its own (the tool's wider reading); Fields() is
-  // then empty.
-  void Start(ReadableFile file, std::uint64_t firstRecord, std::size_t recordLength);
+  // Reads `records` records of `file` from offset `firstRecord` on,
+  // `recordLength` bytes each, for a reader that worked out where the
+  // records are by rules of its own (the tool's wider reading,
+  // record_area.h); Fields() is then empty.
+  void Start(ReadableFile file, std::uint64_t firstRecord, std::size_t recordLength,
+             std::uint64_t records);
 
   const TDBFFieldList& Fields() const { return fields_; }
   // How many records the file has room for (RecordCapacity: one more than
@@ -79,6 +80,11 @@ class RecordStream {
   std::size_t BlockBytes() const;
   void DecideReadAhead();
   bool Fill(std::string& error);
+  // Whether a record starts at the front of Rest(): as many as the reader
+  // counted, else by the end rule.
+  bool RecordHere() const {
+    return recordsLeft_ ? *recordsLeft_ > 0 && Rest().size() >= recordLength_ : RecordAtRest();
+  }
   std::string_view Rest() const {
     return std::string_view(blockData_ + used_, blockBytes_ - used_);
   }
@@ -93,6 +99,8 @@ class RecordStream {
   std::size_t blockBytes_ = 0;
   std::size_t used_ = 0;  // bytes of the block already handed out
   bool ended_ = false;
+  // Records still to give, when the reader said how many there are.
+  std::optional<std::uint64_t> recordsLeft_;
   // Reads the blocks on a second thread when that can gain anything; gone
   // before the file it reads.
   std::unique_ptr<BlockReadAhead> readAhead_;

@@ -32,6 +32,9 @@ constexpr std::size_t kVisualFoxProBacklinkSize = 263;
 // The hidden field of the null and varying-length bits.
 constexpr char kNullFlagsLetter = '0';
 
+// The version byte of dBASE II, whose layout is another (no reader here takes it).
+constexpr std::uint8_t kDbase2Version = 0x02;
+
 // One row of the version table. A version byte not in the table, within
 // the range the browser accepts, reads as dBASE III.
 struct DbfVersion {

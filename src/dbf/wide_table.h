@@ -9,9 +9,12 @@
 // more), not at a count derived from the header length; the record count
 // in the header is not tested against the file's size (many writers leave
 // it stale); a header whose record length is short of the fields, in a file
-// of whole records of the fields' size, is taken to have miscounted. The
-// records end as they do for the browser: at the end-of-file byte or the
-// last whole record.
+// of whole records of the fields' size, is taken to have miscounted, and so
+// is one far beyond the fields; a header length that ends inside the
+// descriptors is taken to end at their terminator (record_area.h). The
+// records end at the last whole record, or at an end-of-file byte that
+// fewer than a record's bytes follow: a record whose flag byte is 0x1A in
+// the middle of the file is read. Each disagreement is kept in Area().
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "dbf/dbf_codec.h"
+#include "dbf/record_area.h"
 #include "dbf/record_stream.h"
 #include "dbf/typed_field.h"
 #include "dbf/wide_format.h"
@@ -30,8 +34,9 @@ namespace dbf {
 class WideTable {
  public:
   // Opens `path` and reads its header area. Nothing when its records can be
-  // read; otherwise why not ("Cannot open file /full/path", "Incorrect DBF
-  // file", "field PRICE: type 'W' is not read", ...).
+  // read; otherwise why not, without the file's name ("Is a directory",
+  // "empty file", "dBASE II is not supported", "field PRICE: type 'W' is
+  // not read", ...).
   std::optional<std::string> Open(const std::string& path);
 
   const DbfHeader& Header() const { return header_; }
@@ -43,8 +48,14 @@ class WideTable {
   bool HasMemoFields() const;
 
   // The next record (deletion flag first), valid until the next call;
-  // nothing at the end. A failed read sets `error` and ends the records.
-  std::optional<std::string_view> Next(std::string& error) { return records_.Next(error); }
+  // nothing at the end. A failed read sets `error` ("changed during the
+  // read ...") and ends the records.
+  std::optional<std::string_view> Next(std::string& error);
+  // The words for an error of the record stream's: a file that got shorter
+  // since the open "changed during the read", others as they are.
+  std::string ExplainReadError(const std::string& error) const;
+  // Where the records are, and what in the header did not agree with the file.
+  const RecordArea& Area() const { return area_; }
   // How many records the file has room for: for progress.
   std::int64_t Capacity() const { return records_.Capacity(); }
   // The records themselves, for scans that take many at a time.
@@ -58,9 +69,12 @@ class WideTable {
                                   std::string& problem) const;
 
  private:
-  std::optional<std::string> ReadFields(const ReadableFile& file);
-  // The distance from one record to the next.
-  std::size_t Stride(std::uint64_t fileSize) const;
+  // Reads the descriptors; moves `firstRecord` past them where the header
+  // length ends inside them.
+  std::optional<std::string> ReadFields(const ReadableFile& file, std::uint64_t& firstRecord);
+  // One past the terminator of descriptors of `size` bytes from `first`.
+  std::optional<std::size_t> DescriptorsEnd(const ReadableFile& file, std::size_t first,
+                                            std::size_t size) const;
   // One past the last byte the fields read.
   std::size_t FieldsEnd() const;
 
@@ -69,6 +83,9 @@ class WideTable {
   std::uint8_t languageDriver_ = 0;
   std::vector<WideField> fields_;
   std::optional<WideField> nullFlags_;
+  RecordArea area_;
+  std::string path_;
+  std::uint64_t fileSize_ = 0;
   RecordStream records_;
 };
 

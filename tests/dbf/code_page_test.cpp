@@ -11,8 +11,18 @@ namespace {
 
 TEST(CodePage, LanguageDriverIds) {
   const std::pair<std::uint8_t, const char*> known[] = {
-      {0x01, "CP437"}, {0x03, "CP1252"}, {0x26, "CP866"},  {0x57, "CP1252"},
-      {0x64, "CP852"}, {0x7A, "CP936"},  {0xC8, "CP1250"}, {0xC9, "CP1251"},
+      {0x01, "CP437"},
+      {0x03, "CP1252"},
+      {0x26, "CP866"},
+      {0x57, "CP1252"},
+      {0x64, "CP852"},
+      {0x7A, "CP936"},
+      {0xC8, "CP1250"},
+      {0xC9, "CP1251"},
+      // Code pages iconv does not have: the program's own tables.
+      {0x68, "KAMENICKY"},
+      {0x69, "MAZOVIA"},
+      {0x98, "MAC-GREEK"},
   };
   for (const auto& [id, name] : known) {
     const auto driver = LanguageDriverById(id);
@@ -20,7 +30,7 @@ TEST(CodePage, LanguageDriverIds) {
     EXPECT_EQ(driver->codePage, name) << int{id};
   }
   EXPECT_FALSE(LanguageDriverById(0x00));  // not recorded
-  EXPECT_FALSE(LanguageDriverById(0x69));  // Mazovia: iconv has no such code page
+  EXPECT_FALSE(LanguageDriverById(0x42));  // no driver has it
 }
 
 TEST(CodePage, CpgTexts) {
@@ -30,6 +40,11 @@ TEST(CodePage, CpgTexts) {
   };
   for (const auto& [text, name] : cases) EXPECT_EQ(CodePageFromCpgText(text), name) << text;
   EXPECT_EQ(CodePageFromCpgText(" \n"), std::nullopt);
+  // Binary junk names nothing.
+  EXPECT_EQ(CodePageFromCpgText(std::string("\0\0\x01", 3)), std::nullopt);
+  EXPECT_EQ(CodePageFromCpgText("\xff\xfe"
+                                "1252"),
+            std::nullopt);
 }
 
 TEST(CodePage, DecodersOfEachFamily) {
@@ -51,6 +66,10 @@ TEST(CodePage, DecodersOfEachFamily) {
        "a\ufffd"
        "b"},                        // undecodable byte replaced
       {"CP932", "\x82", "\ufffd"},  // sequence cut at the end
+      // The program's own tables: letters of each, a byte kept from code page 437.
+      {"Mazovia", "\x86\x8d\x98\x9b\xa0\xa7\xb0", "\u0105\u0107\u015a\u00a2\u0179\u017c\u2591"},
+      {"KAMENICKY", "\x80\x87\x9b\xa8\xab\xe1", "\u010c\u010d\u0160\u0161\u0154\u00df"},
+      {"mac-greek", "\xa1\xe1\xf7\x9c\xff", "\u0393\u03b1\u03c2\u20ac\u00ad"},
   };
   for (const auto& c : cases) {
     const auto decoder = TextDecoder::Create(c.codePage);
@@ -61,12 +80,34 @@ TEST(CodePage, DecodersOfEachFamily) {
   EXPECT_FALSE(TextDecoder::Create("no-such-code-page"));
 }
 
+// Names that would decode nothing usefully are refused, each with its reason.
+TEST(CodePage, NamesThatGiveNoDecoder) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"", "no encoding name given"},
+      {"//", "'//' is no encoding name"},
+      {"CP437//IGNORE", "'CP437//IGNORE' is no encoding name"},
+      {"no-such-code-page", "unknown encoding 'no-such-code-page'"},
+      {"UTF-16", "encoding 'UTF-16' does not keep ASCII as it is, as DBF files do"},
+      {"UTF-32LE", "encoding 'UTF-32LE' does not keep ASCII as it is, as DBF files do"},
+      {"IBM037", "encoding 'IBM037' does not keep ASCII as it is, as DBF files do"},  // EBCDIC
+  };
+  for (const auto& [name, reason] : refused) {
+    EXPECT_EQ(WhyNoDecoder(name), reason) << name;
+    EXPECT_FALSE(TextDecoder::Create(name)) << name;
+  }
+  for (const char* name : {"UTF-8", "cp1252", "CP437", "ISO-8859-2", "CP932", "mazovia"}) {
+    EXPECT_EQ(WhyNoDecoder(name), std::nullopt) << name;
+  }
+}
+
 TEST(CodePage, ChoiceForATable) {
   TempDir dir;
   WriteFile(dir.File("shape.DBF"), "");
   WriteFile(dir.File("shape.Cpg"), "ANSI 1251");
   WriteFile(dir.File("odd.dbf"), "");
   WriteFile(dir.File("odd.cpg"), "nonsense-page");
+  WriteFile(dir.File("junk.dbf"), "");
+  WriteFile(dir.File("junk.cpg"), std::string("\0\0\xff\x01", 4));
   const struct {
     std::uint8_t driver;
     const char* table;
@@ -76,8 +117,11 @@ TEST(CodePage, ChoiceForATable) {
       {0xC9, "plain.dbf", "CP1251", "language driver 0xC9 (Russian Windows)"},
       {0x26, "shape.DBF", "CP866", "language driver 0x26 (Russian OEM)"},
       {0x00, "shape.DBF", "CP1251", "shape.Cpg"},
-      {0x69, "shape.DBF", "CP1251", "shape.Cpg"},  // an id iconv cannot serve
+      {0x69, "shape.DBF", "MAZOVIA", "language driver 0x69 (Mazovia (Polish) MS-DOS)"},
+      {0x42, "shape.DBF", "CP1251", "shape.Cpg"},  // an id no driver has
+      {0x42, "plain.dbf", "CP1252", "default; language driver 0x42 unknown"},
       {0x00, "odd.dbf", "CP1252", "default"},
+      {0x00, "junk.dbf", "CP1252", "default"},
       {0x00, "plain.dbf", "CP1252", "default"},
   };
   for (const auto& c : cases) {

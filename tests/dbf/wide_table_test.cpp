@@ -1,6 +1,6 @@
 // Tables opened by the wider rules: the tolerances for what real writers do
 // (long texts, a missing terminator, a record length counted short) and the
-// refusals, each with its text.
+// refusals, each with its cause.
 #include "dbf/wide_table.h"
 
 #include <gtest/gtest.h>
@@ -104,13 +104,14 @@ TEST(WideTable, Refusals) {
   WriteFile(dir.File("short.dbf"), std::string(20, '\x03'));
 
   const std::pair<std::string, std::string> cases[] = {
-      {write("v2.dbf", dBase2), "Incorrect DBF file"},
-      {dir.File("short.dbf"), "Incorrect DBF file"},
+      {write("v2.dbf", dBase2), "dBASE II is not supported"},
+      {dir.File("short.dbf"), "too short for a DBF header (20 bytes)"},
       {write("x.dbf", unknownType), "field QTY: type 'X' is not read"},
       {write("i.dbf", shortInteger), "field QTY: length 3 does not suit type 'I'"},
-      {dir.File("h.dbf"), "Incorrect DBF file"},
+      {dir.File("h.dbf"), "shorter than its header (200 of 4000 bytes)"},
       {dir.File("vfp.dbf"), "_NullFlags has 8 bits, the fields need 9"},
-      {dir.File("absent.dbf"), "Cannot open file " + dir.File("absent.dbf")},
+      {dir.File("absent.dbf"), "No such file or directory"},
+      {dir.Path(), "Is a directory"},
   };
   for (const auto& [path, problem] : cases) {
     WideTable table;

@@ -68,6 +68,11 @@ def record_flags(path):
     return flags
 
 
+# How pictures begin (PNG, as Windows-1252 or Latin-1 decode its first byte;
+# JPEG; GIF).
+PICTURE_STARTS = ("\u2030PNG", "\x89PNG", "\xff\xd8\xff", "GIF8")
+
+
 def same(mine, theirs, field_type, null_flags):
     if field_type == "0":
         return True  # _NullFlags: dbfread shows it as a column, the tool never does
@@ -91,6 +96,11 @@ def same(mine, theirs, field_type, null_flags):
         # dbfread keeps a short varchar's length byte (and the padding before it).
         tail = theirs[len(mine):]
         return theirs.startswith(mine) and tail[-1:] == chr(len(mine.encode("utf-8")))
+    if field_type == "M" and mine is None and (
+            "\x00" in theirs.rstrip("\x00") or theirs.startswith(PICTURE_STARTS)):
+        # A picture in a dBASE memo, which the tool gives as null: dbfread
+        # decodes its bytes as text (a dBASE III one up to its first 1A).
+        return True
     if field_type == "M" and isinstance(mine, str) and theirs != mine:
         # dbfread reads a dBASE IV memo 8 bytes past its end (the length it
         # reads counts the block's header).

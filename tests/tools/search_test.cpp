@@ -39,7 +39,8 @@ class SearchToolTest : public ::testing::Test {
     path_ = dir_.File("a.dbf");
     WriteFile(path_, BuildDbf(Archive()));
   }
-  // The same arguments streamed and in memory must give the same run.
+  // The same arguments streamed and in memory must give the same run; the
+  // wider reading's messages name the file instead of the browser's texts.
   ToolRun Both(std::vector<std::string> args) {
     args.push_back(path_);
     args.push_back(text_);
@@ -48,7 +49,11 @@ class SearchToolTest : public ::testing::Test {
     const ToolRun inMemory = SearchTool(args);
     EXPECT_EQ(streamed.status, inMemory.status);
     EXPECT_EQ(streamed.out, inMemory.out);
-    EXPECT_EQ(streamed.err, inMemory.err);
+    if (inMemory.err.find(path_) != std::string::npos) {
+      EXPECT_EQ(streamed.err.rfind("quorvel-dbf: " + path_ + ": ", 0), 0u) << streamed.err;
+    } else {
+      EXPECT_EQ(streamed.err, inMemory.err);
+    }
     return streamed;
   }
   ToolRun Search(const std::string& text, std::vector<std::string> options = {}) {
@@ -132,7 +137,9 @@ TEST(SearchTool, FieldThatCannotBeReadEndsTheSearchAfterTheLinesBeforeIt) {
     if (!memory.empty()) args.insert(args.begin(), memory);
     const ToolRun run = SearchTool(args);
     EXPECT_EQ(run.out, "1\tone\n") << memory;
-    EXPECT_EQ(run.err, "record 2: Invalid argument to date encode\n") << memory;
+    EXPECT_EQ(run.err, (memory.empty() ? "quorvel-dbf: " + path + ": " : std::string()) +
+                           "record 2: Invalid argument to date encode\n")
+        << memory;
     EXPECT_EQ(run.status, 2) << memory;
     args.back() = "two";
     const ToolRun early = SearchTool(args);

@@ -197,6 +197,38 @@ class WideToolFiles : public ::testing::Test {
   TempDir dir_;
 };
 
+// A dBASE III memo without its end mark ends at the next block a record
+// uses, or after the limit where none follows, with one warning; a memo
+// holding a picture is no text.
+TEST_F(WideToolFiles, MemosWithoutEndMarksAndPictures) {
+  DbfFixture table;
+  table.version = 0x83;
+  table.fields = {{"NOTES", 'M', 10}};
+  table.records = {"          1", "          2", "          3", "          4"};
+  WriteFile(dir_.File("long.dbf"), BuildDbf(table));
+  std::string memo(512, '\0');
+  memo += std::string(512, 'a');  // runs on into block 2, which record 2 uses
+  memo += "second\x1a\x1a";
+  memo.resize(3 * 512, '\0');
+  memo += std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "\x1a\x1a";
+  memo.resize(4 * 512, '\0');
+  memo += std::string(2 << 20, 'x');  // to the file's end, past the limit
+  memo += "y";
+  WriteFile(dir_.File("long.dbt"), memo);
+
+  const ToolRun typed = RunTool({"dump", "--typed", dir_.File("long.dbf")});
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(typed.out, "{\"NOTES\":\"" + std::string(512, 'a') + "\"}\n{\"NOTES\":\"second\"}\n" +
+                           "{\"NOTES\":null}\n{\"NOTES\":\"" + std::string(1 << 20, 'x') + "\"}\n");
+  EXPECT_EQ(typed.err, "quorvel-dbf: " + dir_.File("long.dbf") + ": warning: memo file " +
+                           dir_.File("long.dbt") +
+                           ": the memo at block 1 has no end mark: such memos end at the next "
+                           "block in use, or after 1048576 bytes\n");
+  const ToolRun text =
+      RunTool({"dump", "--format", "tsv", "--first", "3", "--limit", "1", dir_.File("long.dbf")});
+  EXPECT_EQ(text.out, "NOTES\n(Memo)\n");
+}
+
 TEST_F(WideToolFiles, MemoTextFromTheMemoFile) {
   const ToolRun run = RunTool({"dump", dir_.File("people.dbf")});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -224,8 +256,9 @@ TEST_F(WideToolFiles, WithoutTheMemoFileMemosShowAsTheBrowserShowsThem) {
   const ToolRun missing = RunTool({"dump", dir_.File("people.dbf")});
   EXPECT_EQ(missing.status, 0);
   EXPECT_EQ(missing.out, browserView);
-  EXPECT_EQ(missing.err, "warning: no memo file (.dbt or .fpt) beside " + dir_.File("people.dbf") +
-                             ": memo fields show (Memo)\n");
+  EXPECT_EQ(missing.err, "quorvel-dbf: " + dir_.File("people.dbf") +
+                             ": warning: no memo file (.dbt or .fpt) beside it: memo fields show "
+                             "(Memo)\n");
 }
 
 TEST_F(WideToolFiles, DamagedMemoBlockIsOneWarningAndTheDumpGoesOn) {
@@ -238,7 +271,8 @@ TEST_F(WideToolFiles, DamagedMemoBlockIsOneWarningAndTheDumpGoesOn) {
             "{\"NAME\":\"Ann\",\"NOTES\":\"likes tea\",\"BORN\":\"2024-02-29\"}\n"
             "{\"NAME\":\"Bob\",\"NOTES\":\"left\",\"BORN\":null}\n"
             "{\"NAME\":\"Cy\",\"NOTES\":null,\"BORN\":null}\n");
-  EXPECT_EQ(run.err, "warning: memo file " + dir_.File("PEOPLE.DBT") +
+  EXPECT_EQ(run.err, "quorvel-dbf: " + dir_.File("people.dbf") + ": warning: memo file " +
+                         dir_.File("PEOPLE.DBT") +
                          ": memo block 3 lies beyond the end of the memo file: such memo fields "
                          "show (Memo)\n");
 }
@@ -251,7 +285,8 @@ TEST_F(WideToolFiles, ValueThatIsNoValueIsReportedAndTheDumpGoesOn) {
   const ToolRun run = RunTool({"dump", "--format", "json", "--typed", dir_.File("dates.dbf")});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "{\"WHEN\":null,\"N\":1}\n{\"WHEN\":\"2024-01-01\",\"N\":2}\n");
-  EXPECT_EQ(run.err, "record 1, field WHEN: invalid date '20231340'\n");
+  EXPECT_EQ(run.err, "quorvel-dbf: " + dir_.File("dates.dbf") +
+                         ": record 1, field WHEN: invalid date '20231340'\n");
 }
 
 TEST_F(WideToolFiles, CentralEuropeanLettersByTheLanguageDriver) {

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "cli_support.h"
+#include "dbf/wide_table.h"
 #include "open_table.h"
 #include "output_buffer.h"
+#include "standard_input.h"
 #include "subcommands.h"
 
 namespace quorvel_dbf {
@@ -12,12 +14,19 @@ namespace {
 
 constexpr const char* kCheckUsage =
     "Usage: quorvel-dbf check FILE...\n"
-    "Load each FILE as the archive browser does and print one line per file:\n"
+    "Load each FILE (- for standard input) as the archive browser does and print\n"
+    "one line per file:\n"
     "  FILE: OK (N records)\n"
-    "  FILE: <the error, e.g. Incorrect DBF file>\n\n"
+    "  FILE: <the error, e.g. Incorrect DBF file>\n"
+    "then a line for each thing in the header that does not agree with the file\n"
+    "(its record length, header length or record count), as dump reports them,\n"
+    "and a line when the browser reads another number of records than the file\n"
+    "holds:\n"
+    "  FILE: the browser reads N records, the file holds M\n\n"
     "  --help   show this help\n\n"
-    "Exit status: 0 when every file loads, 2 when any does not or when the output\n"
-    "cannot be written.\n";
+    "Exit status: 0 when every file loads whole, 2 when any does not load, when the\n"
+    "browser reads fewer records than a file holds, when a record of a file is cut\n"
+    "short, or when the output cannot be written.\n";
 
 }  // namespace
 
@@ -34,12 +43,38 @@ int RunCheck(const std::vector<std::string>& args) {
   OutputBuffer output;
   int status = kExitOk;
   for (const auto& path : line.operands) {
+    const std::string shownPath = ShownPath(path);
+    const char* shown = shownPath.c_str();
+    const StandardInput input(path);
+    if (const auto& problem = input.Problem()) {
+      output.Printf("%s: %s\n", shown, problem->c_str());
+      status = kExitError;
+      continue;
+    }
     dbf::TMDBFTable table;
-    if (const auto error = OpenArchiveTable(table, path)) {
-      output.Printf("%s: %s\n", path.c_str(), error->c_str());
+    std::optional<std::int64_t> loaded;
+    if (const auto error = OpenArchiveTable(table, input.Path())) {
+      output.Printf("%s: %s\n", shown, error->c_str());
       status = kExitError;
     } else {
-      output.Printf("%s: OK (%d records)\n", path.c_str(), table.RecordCount());
+      loaded = table.RecordCount();
+      output.Printf("%s: OK (%lld records)\n", shown, static_cast<long long>(*loaded));
+    }
+    // What the wider reading finds in the header and the file.
+    dbf::WideTable wide;
+    if (!wide.Open(input.Path())) {
+      const dbf::RecordArea& area = wide.Area();
+      for (const std::string& disagreement : area.disagreements) {
+        output.Printf("%s: %s\n", shown, disagreement.c_str());
+      }
+      if (loaded && static_cast<std::uint64_t>(*loaded) != area.records) {
+        output.Printf("%s: the browser reads %lld records, the file holds %llu\n", shown,
+                      static_cast<long long>(*loaded),
+                      static_cast<unsigned long long>(area.records));
+      }
+      if (area.recordCut || (loaded && static_cast<std::uint64_t>(*loaded) < area.records)) {
+        status = kExitError;
+      }
     }
     if (!output.WriteWhenFull()) break;
   }

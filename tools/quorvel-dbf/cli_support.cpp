@@ -16,6 +16,15 @@ void PrintError(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
 }
 
+std::string ShownPath(const std::string& path) {
+  if (path.empty()) return "''";
+  return path == "-" ? "(standard input)" : path;
+}
+
+void PrintFileError(const std::string& path, const std::string& cause) {
+  std::fprintf(stderr, "quorvel-dbf: %s: %s\n", ShownPath(path).c_str(), cause.c_str());
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::vector<OptionDef>& options) {
   CommandLine line;

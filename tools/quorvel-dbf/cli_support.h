@@ -22,8 +22,14 @@ constexpr int kExitError = 2;  // an unreadable or malformed file, a usage error
 // error; returns kExitError.
 int UsageError(const std::string& problem, const std::string& helpCommand);
 
-// Prints one error text on standard error, exactly as given.
+// Prints one error text on standard error, exactly as given (the browser's
+// texts, under --strict).
 void PrintError(const std::string& message);
+// Prints "quorvel-dbf: FILE: <cause>" on standard error, as grep words its
+// messages; standard input is named "(standard input)".
+void PrintFileError(const std::string& path, const std::string& cause);
+// How messages name `path`.
+std::string ShownPath(const std::string& path);
 
 // A subcommand's words split into options and operands. Options are
 // "--name" flags or "--name VALUE" / "--name=VALUE" for those that take a

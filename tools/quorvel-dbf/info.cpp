@@ -7,6 +7,7 @@
 #include "dbf/cp1252.h"
 #include "dbf/dbf_codec.h"
 #include "output_buffer.h"
+#include "standard_input.h"
 #include "subcommands.h"
 #include "text_encoder.h"
 #include "wide_records.h"
@@ -25,6 +26,7 @@ constexpr const char* kInfoUsage =
     "With --strict, FILE is loaded as the archive browser loads it, and each\n"
     "field also shows its type as the browser names it (the letter as a save\n"
     "writes it).\n\n"
+    "FILE - reads the table from standard input.\n\n"
     "  --json                print one JSON object instead of text\n"
     "%s"
     "  --help                show this help\n\n"
@@ -50,7 +52,7 @@ void PrintJson(const dbf::TDBFAccess& access, std::string& out) {
   out += "{\"version\":" + std::to_string(dbf::DecodeHeader(access.Header()).Version) +
          ",\"year\":" + std::to_string(s.Year) + ",\"month\":" + std::to_string(s.Month) +
          ",\"day\":" + std::to_string(s.Day) +
-         ",\"header_records\":" + std::to_string(s.NumRecords) +
+         ",\"header_records\":" + std::to_string(static_cast<std::uint32_t>(s.NumRecords)) +
          ",\"records\":" + std::to_string(s.RecordList->Count()) +
          ",\"header_length\":" + std::to_string(s.HeaderLength) +
          ",\"record_length\":" + std::to_string(s.RecordLength) + ",\"fields\":[";
@@ -77,7 +79,7 @@ void PrintText(const std::string& path, const dbf::TDBFAccess& access, OutputBuf
   output.Printf("File:            %s\n", path.c_str());
   output.Printf("Version:         %u (0x%02x)\n", version, version);
   output.Printf("Last update:     year %u, month %u, day %u (as stored)\n", s.Year, s.Month, s.Day);
-  output.Printf("Header records:  %d\n", s.NumRecords);
+  output.Printf("Header records:  %u\n", static_cast<std::uint32_t>(s.NumRecords));
   output.Printf("Records loaded:  %zu\n", s.RecordList->Count());
   output.Printf("Header length:   %u\n", s.HeaderLength);
   output.Printf("Record length:   %u\n", s.RecordLength);
@@ -124,7 +126,7 @@ void PrintWideJson(const WideRecords& records, const WideSummary& summary, std::
   json.Append(out, t.Version().name);
   out += ",\"year\":" + std::to_string(h.Year) + ",\"month\":" + std::to_string(h.Month) +
          ",\"day\":" + std::to_string(h.Day) +
-         ",\"header_records\":" + std::to_string(h.NumRecords) +
+         ",\"header_records\":" + std::to_string(static_cast<std::uint32_t>(h.NumRecords)) +
          ",\"records\":" + std::to_string(summary.records) +
          ",\"deleted\":" + std::to_string(summary.deleted) +
          ",\"header_length\":" + std::to_string(h.HeaderLength) +
@@ -155,10 +157,10 @@ void PrintWideText(const std::string& path, const WideRecords& records, const Wi
   const dbf::WideTable& t = records.Table();
   const dbf::DbfHeader& h = t.Header();
   const std::string variant(t.Version().name);
-  output.Printf("File:            %s\n", path.c_str());
+  output.Printf("File:            %s\n", ShownPath(path).c_str());
   output.Printf("Version:         %u (0x%02x), %s\n", h.Version, h.Version, variant.c_str());
   output.Printf("Last update:     year %u, month %u, day %u (as stored)\n", h.Year, h.Month, h.Day);
-  output.Printf("Header records:  %d\n", h.NumRecords);
+  output.Printf("Header records:  %u\n", static_cast<std::uint32_t>(h.NumRecords));
   output.Printf("Records:         %lld\n", static_cast<long long>(summary.records));
   output.Printf("Deleted records: %lld\n", static_cast<long long>(summary.deleted));
   output.Printf("Header length:   %u\n", h.HeaderLength);
@@ -179,11 +181,12 @@ void PrintWideText(const std::string& path, const WideRecords& records, const Wi
   }
 }
 
-int RunWideInfo(const std::string& path, const ReadOptions& read, bool asJson) {
+int RunWideInfo(const std::string& path, const StandardInput& input, const ReadOptions& read,
+                bool asJson) {
   WideRecords records;
   const dbf::TDateFormat dateFormat("yyyy-mm-dd");
-  if (const auto error = records.Open(path, read, dateFormat)) {
-    PrintError(*error);
+  if (const auto error = records.Open(path, input, read, dateFormat)) {
+    PrintFileError(path, *error);
     return kExitError;
   }
   const WideSummary summary = Summarize(records);
@@ -193,8 +196,9 @@ int RunWideInfo(const std::string& path, const ReadOptions& read, bool asJson) {
   } else {
     PrintWideText(path, records, summary, output);
   }
-  const int status = output.Finish(summary.readError.empty() ? kExitOk : kExitError);
-  if (!summary.readError.empty()) PrintError(summary.readError);
+  const bool whole = summary.readError.empty() && !records.LeftBytesUnread();
+  const int status = output.Finish(whole ? kExitOk : kExitError);
+  if (!summary.readError.empty()) records.Report(summary.readError);
   return status;
 }
 
@@ -218,9 +222,14 @@ int RunInfo(const std::vector<std::string>& args) {
   }
 
   const std::string& path = line.operands.front();
-  if (!read.strict) return RunWideInfo(path, read, line.flags.count("--json") > 0);
+  const StandardInput input(path);
+  if (const auto& problem = input.Problem()) {
+    PrintFileError(path, *problem);
+    return kExitError;
+  }
+  if (!read.strict) return RunWideInfo(path, input, read, line.flags.count("--json") > 0);
   dbf::TDBFAccess access;
-  if (const auto error = LoadArchive(access, path)) {
+  if (const auto error = LoadArchive(access, input.Path())) {
     PrintError(*error);
     return kExitError;
   }

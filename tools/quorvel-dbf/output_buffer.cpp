@@ -85,7 +85,7 @@ int OutputBuffer::Finish(int status) {
     error_ = errno;
   }
   if (error_ == 0) return status;
-  PrintError(std::string("cannot write the output: ") + std::strerror(error_));
+  PrintError(std::string("quorvel-dbf: cannot write the output: ") + std::strerror(error_));
   return kExitError;
 }
 

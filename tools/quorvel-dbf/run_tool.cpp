@@ -36,7 +36,10 @@ std::string ToolUsage() {
     usage += '\n';
   }
   usage +=
-      "\nRun 'quorvel-dbf COMMAND --help' for a command's options.\n"
+      "\nRun 'quorvel-dbf COMMAND --help' for a command's options, 'quorvel-dbf\n"
+      "--version' for the version. FILE - reads a table from standard input.\n"
+      "Messages name the program, the file and the cause (quorvel-dbf: FILE: cause);\n"
+      "under --strict they are the archive browser's own texts.\n"
       "Exit status: 0 on success, 2 on any error.\n";
   return usage;
 }
@@ -49,6 +52,11 @@ int RunTool(const std::vector<std::string>& words) {
     return kExitError;
   }
   const std::string& name = words.front();
+  if (name == "--version") {
+    OutputBuffer output;
+    output.Text() = "quorvel-dbf " QUORVEL_VERSION "\n";
+    return output.Finish(kExitOk);
+  }
   if (name == "--help" || name == "-h" || name == "help") {
     OutputBuffer output;
     output.Text() = ToolUsage();

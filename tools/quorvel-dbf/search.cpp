@@ -19,6 +19,8 @@
 #include "dbf/search_table.h"
 #include "open_table.h"
 #include "output_buffer.h"
+#include "record_selection.h"
+#include "standard_input.h"
 #include "subcommands.h"
 #include "text_encoder.h"
 #include "wide_records.h"
@@ -35,7 +37,8 @@ constexpr const char* kSearchUsage =
     "prints), the letters A-Z compared without regard to case and every other\n"
     "character exactly. TEXT is UTF-8; for a Windows-1252 table (the archives'\n"
     "code page), a character that code page cannot hold is in no record. Put --\n"
-    "before a TEXT that begins with '-'.\n\n"
+    "before a TEXT that begins with '-'. FILE - reads the table from standard\n"
+    "input (no memo file then).\n\n"
     "  (no option)           print the number of the first matching record\n"
     "  --start N             ... after the first N records (what the browser's\n"
     "                        Search Again does after finding record N)\n"
@@ -44,6 +47,10 @@ constexpr const char* kSearchUsage =
     "                        or backslash in it written \\t, \\n, \\r or \\\\)\n"
     "  --list FIELD          the field --all prints (default: the first field)\n"
     "  --count               with --all, print only the number of matching records\n"
+    "  --fields A,B          look only in these fields (names as info shows them,\n"
+    "                        letter case aside)\n"
+    "  --first N             look from record N of the file on\n"
+    "  --limit N             with --all, stop after N matching records\n"
     "  --date-format FMT     how dates read, and so match: letters d dd m mm mmm\n"
     "                        mmmm yy yyyy, anything else as it is (default yyyy-mm-dd)\n"
     "%s"
@@ -56,14 +63,31 @@ constexpr const char* kSearchUsage =
     "such as a stored date that is no date, or output that cannot be written).\n";
 
 struct Options {
-  std::string path;
-  std::string typed;  // TEXT as given (UTF-8)
-  std::string text;   // Windows-1252; empty when TEXT can be in no record
+  std::string path;      // as given ("-" for standard input)
+  std::string readPath;  // the file read for it
+  std::string typed;     // TEXT as given (UTF-8)
+  std::string text;      // Windows-1252; empty when TEXT can be in no record
   std::int32_t start = 0;
   bool all = false, count = false, inMemory = false;
   std::optional<std::string> listField;  // Windows-1252
   std::string datePattern = "yyyy-mm-dd";
+  RecordSelection selection;  // --fields, --first, --limit
+  const StandardInput* input = nullptr;
+  // Read by the wider rules: messages name the file ("quorvel-dbf: FILE:
+  // cause"); the browser's readings keep its texts.
+  bool wide = false;
+  // Bytes of the file were left unread: the exit status is 2.
+  bool incomplete = false;
 };
+
+// Prints a problem with the file, worded as the reading chosen words it.
+void ReportProblem(const Options& options, const std::string& cause) {
+  if (options.wide) {
+    PrintFileError(options.path, cause);
+  } else {
+    PrintError(cause);
+  }
+}
 
 // What a search reports: the first match (find-next), or each match in turn.
 class Report {
@@ -79,13 +103,14 @@ class Report {
       output_.Text() = std::to_string(number) + "\n";
       return false;
     }
-    if (options_.count) return true;
+    const bool more = !options_.selection.limit || found_ < *options_.selection.limit;
+    if (options_.count) return more;
     std::string& out = output_.Text();
     out += std::to_string(number);
     out += '\t';
     listing_.Append(out, listText);
     out += '\n';
-    return output_.WriteWhenFull();
+    return output_.WriteWhenFull() && more;
   }
 
   // Prints what is left and gives the exit status; `error` (a field whose
@@ -94,10 +119,10 @@ class Report {
     if (options_.all && options_.count && error.empty()) {
       output_.Text() = std::to_string(found_) + "\n";
     }
-    if (!error.empty()) {
+    if (!error.empty() || options_.incomplete) {
       // The lines found before the error come first.
       const int status = output_.Finish(kExitError);
-      PrintError(error);
+      if (!error.empty()) ReportProblem(options_, error);
       return status;
     }
     return output_.Finish(found_ > 0 ? kExitOk : kExitNotFound);
@@ -114,8 +139,14 @@ std::string AtRecord(std::int64_t number, const std::string& message) {
   return "record " + std::to_string(number) + ": " + message;
 }
 
-std::string NoSuchField(const Options& options) {
-  return "no field '" + dbf::cp1252::ToUtf8(*options.listField) + "' in " + options.path;
+// The message for a --list field the file does not have.
+void ReportNoSuchField(const Options& options) {
+  const std::string name = dbf::cp1252::ToUtf8(*options.listField);
+  if (options.wide) {
+    PrintFileError(options.path, "no field '" + name + "'");
+  } else {
+    PrintError("no field '" + name + "' in " + options.path);
+  }
 }
 
 // The whole table in memory, searched as the browser searches it.
@@ -123,7 +154,7 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
   dbf::TMDBFTable table;
   table.SetName("Table");
   table.SetDateFormat(dateFormat);
-  if (const auto error = OpenArchiveTable(table, options.path)) {
+  if (const auto error = OpenArchiveTable(table, options.readPath)) {
     PrintError(*error);
     return kExitError;
   }
@@ -138,7 +169,7 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
       std::string listField = table.FieldCount() > 0 ? table.Fields(0)->FieldName() : "";
       if (options.listField) {
         if (!table.FindField(*options.listField)) {
-          PrintError(NoSuchField(options));
+          ReportNoSuchField(options);
           return kExitError;
         }
         listField = *options.listField;
@@ -157,22 +188,31 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
 
 // The records of `stream`, read front to back a block at a time (only one
 // block is held), their fields' texts as `streamFields` give them.
+// A wide table's read errors are worded by the table (`wide`).
 int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
-               dbf::RecordStream& stream, const dbf::TDBFFieldList& streamFields) {
+               dbf::RecordStream& stream, const dbf::TDBFFieldList& streamFields,
+               const dbf::WideTable* wide = nullptr) {
   // The scan is quick beside the read's copy: the copy of the next blocks
   // goes on while it runs.
   stream.ReadAheadWhereWorthwhile();
+  std::vector<std::string> names;
+  for (const dbf::TDBFField& field : streamFields) names.push_back(field.Name);
+  std::vector<int> selected;
+  if (const auto problem = SelectFields(names, false, options.selection, selected)) {
+    ReportProblem(options, *problem);
+    return kExitError;
+  }
   std::vector<const dbf::TDBFField*> fields;
+  for (const int i : selected) fields.push_back(&streamFields[static_cast<std::size_t>(i)]);
   const dbf::TDBFField* listed = nullptr;
   for (const dbf::TDBFField& field : streamFields) {
-    fields.push_back(&field);
     if (!listed &&
         (options.listField ? dbf::SameFieldName(field.Name, *options.listField) : true)) {
       listed = &field;
     }
   }
   if (options.all && options.listField && !listed) {
-    PrintError(NoSuchField(options));
+    ReportNoSuchField(options);
     return kExitError;
   }
 
@@ -180,8 +220,11 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
   Report report(options);
   std::string error, readError, listText;
   std::int64_t first = 1;  // the number of the run's first record
-  // Find-next looks at the records after the first `start` only.
-  for (std::int64_t skip = options.all ? 0 : options.start; skip > 0;) {
+  // Find-next looks at the records after the first `start` only, and both
+  // from --first on.
+  const std::int64_t before = options.selection.first - 1;
+  for (std::int64_t skip = options.all ? before : std::max<std::int64_t>(options.start, before);
+       skip > 0;) {
     const auto run = stream.NextRun(static_cast<std::size_t>(skip), readError);
     if (!run) break;
     const auto records = static_cast<std::int64_t>(run->size() / stream.RecordLength());
@@ -214,13 +257,14 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
     }
     first += static_cast<std::int64_t>(run->size() / stream.RecordLength());
   }
+  if (wide && !readError.empty()) readError = wide->ExplainReadError(readError);
   return report.Finish(error.empty() ? readError : error);
 }
 
 // The file as the browser reads it, streamed.
 int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
   dbf::RecordStream stream;
-  if (const auto error = stream.Open(options.path)) {
+  if (const auto error = stream.Open(options.readPath)) {
     PrintError(*error);
     return kExitError;
   }
@@ -229,15 +273,16 @@ int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
 
 // The file by the wider rules: the fast scan when every field reads as the
 // browser reads it, otherwise each record's texts (dump's) one by one.
-int SearchWide(const Options& options, const ReadOptions& read,
-               const dbf::TDateFormat& dateFormat) {
+int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat& dateFormat) {
   WideRecords records;
-  if (const auto error = records.Open(options.path, read, dateFormat)) {
-    PrintError(*error);
+  const StandardInput& input = *options.input;
+  if (const auto error = records.Open(options.path, input, read, dateFormat)) {
+    PrintFileError(options.path, *error);
     return kExitError;
   }
+  options.incomplete = records.LeftBytesUnread();
   if (const auto fields = records.BrowserFields()) {
-    return ScanStream(options, dateFormat, records.Stream(), *fields);
+    return ScanStream(options, dateFormat, records.Stream(), *fields, &records.Table());
   }
   const bool utf8 = records.Source() == TextSource::kUtf8;
   const dbf::TFoldedFinder finder(utf8 ? options.typed : options.text);
@@ -250,19 +295,23 @@ int SearchWide(const Options& options, const ReadOptions& read,
       if (dbf::SameFieldName(name, *options.listField)) listed = static_cast<int>(i);
     }
     if (options.all && listed < 0) {
-      PrintError(NoSuchField(options));
+      ReportNoSuchField(options);
       return kExitError;
     }
   }
+  std::vector<int> selected;
+  if (const auto problem = SelectFields(records.Names(), utf8, options.selection, selected)) {
+    ReportProblem(options, *problem);
+    return kExitError;
+  }
   Report report(options, records.Source());
   std::string error, readError, text, listText;
-  const int fieldCount = static_cast<int>(records.Names().size());
   bool going = true;
   while (going && records.Next(readError)) {
     const std::int64_t number = records.RecordNumber();
-    if (!options.all && number <= options.start) continue;
+    if ((!options.all && number <= options.start) || number < options.selection.first) continue;
     try {
-      for (int i = 0; i < fieldCount; ++i) {
+      for (const int i : selected) {
         records.Text(i, text);
         if (finder.Find(text) == dbf::TFoldedFinder::npos) continue;
         if (options.all && !options.count && listed != i) records.Text(listed, listText);
@@ -283,7 +332,9 @@ int RunSearch(const std::vector<std::string>& args) {
   std::vector<OptionDef> defs = {{"--start", true},       {"--all"},
                                  {"--list", true},        {"--count"},
                                  {"--date-format", true}, {"--in-memory"}};
-  defs.insert(defs.end(), ReadOptionDefs().begin(), ReadOptionDefs().end());
+  for (const auto& defList : {ReadOptionDefs(), SelectionOptionDefs(false)}) {
+    defs.insert(defs.end(), defList.begin(), defList.end());
+  }
   const CommandLine line = ParseCommandLine(args, defs);
   if (!line.error.empty()) return UsageError(line.error, "quorvel-dbf search --help");
   if (line.help) {
@@ -299,6 +350,9 @@ int RunSearch(const std::vector<std::string>& args) {
   options.typed = line.operands[1];
   ReadOptions read;
   if (const auto problem = ParseReadOptions(line, read)) {
+    return UsageError(*problem, "quorvel-dbf search --help");
+  }
+  if (const auto problem = ParseSelection(line, options.selection)) {
     return UsageError(*problem, "quorvel-dbf search --help");
   }
   // A text the code page cannot hold is in no record: searched as the empty
@@ -348,7 +402,25 @@ int RunSearch(const std::vector<std::string>& args) {
     return UsageError("--in-memory reads as the browser does, without --encoding or --no-memo",
                       "quorvel-dbf search --help");
   }
+  const RecordSelection& selection = options.selection;
+  if (options.inMemory && (!selection.fields.empty() || selection.first != 1 || selection.limit)) {
+    return UsageError(
+        "--in-memory searches as the browser does, without --fields, --first or "
+        "--limit",
+        "quorvel-dbf search --help");
+  }
+  if (!options.all && selection.limit) {
+    return UsageError("--limit goes with --all", "quorvel-dbf search --help");
+  }
+  const StandardInput input(options.path);
+  if (const auto& problem = input.Problem()) {
+    PrintFileError(options.path, *problem);
+    return kExitError;
+  }
+  options.readPath = input.Path();
+  options.input = &input;
   const dbf::TDateFormat dateFormat(options.datePattern);
+  options.wide = !options.inMemory && !read.strict;
   if (options.inMemory) return SearchInMemory(options, dateFormat);
   return read.strict ? SearchStreamed(options, dateFormat) : SearchWide(options, read, dateFormat);
 }

@@ -52,6 +52,22 @@ dbf::TDBFField BrowserField(const dbf::WideField& f) {
   return field;
 }
 
+// The memo blocks the records of the table at `path` use, read anew.
+std::vector<std::uint64_t> MemoBlocksInUse(const std::string& path) {
+  std::vector<std::uint64_t> blocks;
+  dbf::WideTable table;
+  if (table.Open(path)) return blocks;
+  std::string error, problem;
+  while (const auto record = table.Next(error)) {
+    for (const dbf::WideField& f : table.Fields()) {
+      if (!dbf::IsMemoField(f, table.Family())) continue;
+      const auto value = table.Value(f, *record, problem);
+      if (value && value->kind == dbf::ValueKind::kMemo) blocks.push_back(value->memoBlock);
+    }
+  }
+  return blocks;
+}
+
 }  // namespace
 
 const std::vector<OptionDef>& ReadOptionDefs() {
@@ -62,9 +78,11 @@ const char* const kReadOptionsHelp =
     "  --strict              read FILE exactly as the archive browser does: its\n"
     "                        versions and eight field types, no memo file,\n"
     "                        Windows-1252, the browser's messages\n"
-    "  --encoding NAME       the code page of the texts: any name iconv knows, or\n"
-    "                        cp1252 (default: the language-driver byte, else a\n"
-    "                        .cpg file beside FILE, else Windows-1252)\n"
+    "  --encoding NAME       the code page of the texts: any name iconv knows that\n"
+    "                        keeps ASCII as it is (not UTF-16 or UTF-32), cp1252,\n"
+    "                        mazovia, kamenicky or mac-greek (default: the\n"
+    "                        language-driver byte, else a .cpg file beside FILE,\n"
+    "                        else Windows-1252)\n"
     "  --no-memo             do not read the memo file: memo fields show (Memo)\n";
 
 std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions& options) {
@@ -72,7 +90,7 @@ std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions
   options.noMemo = line.flags.count("--no-memo") != 0;
   for (const auto& [name, value] : line.values) {
     if (name != "--encoding") continue;
-    if (!dbf::TextDecoder::Create(value)) return "unknown encoding '" + value + "'";
+    if (const auto problem = dbf::WhyNoDecoder(value)) return *problem;
     options.encoding = value;
   }
   if (options.strict && (options.encoding || options.noMemo)) {
@@ -81,12 +99,14 @@ std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions
   return std::nullopt;
 }
 
-std::optional<std::string> WideRecords::Open(const std::string& path, const ReadOptions& options,
+std::optional<std::string> WideRecords::Open(const std::string& path, const StandardInput& input,
+                                             const ReadOptions& options,
                                              const dbf::TDateFormat& dateFormat) {
-  if (auto error = table_.Open(path)) return error;
+  if (auto error = table_.Open(input.Path())) return error;
+  path_ = path;
   dateFormat_ = &dateFormat;
   codePage_ = options.encoding ? dbf::CodePageChoice{*options.encoding, "--encoding"}
-                               : dbf::ChooseCodePage(table_.LanguageDriver(), path);
+                               : dbf::ChooseCodePage(table_.LanguageDriver(), input.Path());
   decoder_ = dbf::TextDecoder::Create(codePage_.name);
   if (!decoder_) return "unknown encoding '" + codePage_.name + "'";  // checked before: defensive
   windows1252_ = dbf::IsWindows1252Name(codePage_.name);
@@ -99,17 +119,28 @@ std::optional<std::string> WideRecords::Open(const std::string& path, const Read
     memoSource_ = "none needed";
   } else if (options.noMemo) {
     memoSource_ = "not read (--no-memo)";
+  } else if (input.IsStandardInput()) {
+    memoSource_ = "none for standard input";
+    PrintFileError(path,
+                   "warning: a table read from standard input has no memo file: memo "
+                   "fields show (Memo)");
   } else if (const auto found = dbf::FindMemoFile(path)) {
     try {
       memo_.emplace(dbf::MemoFile::Open(*found));
       memoPath_ = memoSource_ = *found;
+      // The blocks the records use end a dBASE III memo that lacks its end
+      // mark: learned, when one does, by a second reading of the table.
+      memo_->SetBlocksInUse([tablePath = input.Path()] { return MemoBlocksInUse(tablePath); });
     } catch (const dbf::Exception& e) {
       memoSource_ = "not read";
-      PrintError(std::string("warning: ") + e.what() + ": memo fields show (Memo)");
+      PrintFileError(path, std::string("warning: ") + e.what() + ": memo fields show (Memo)");
     }
   } else {
     memoSource_ = "not found";
-    PrintError("warning: no memo file (.dbt or .fpt) beside " + path + ": memo fields show (Memo)");
+    PrintFileError(path, "warning: no memo file (.dbt or .fpt) beside it: memo fields show (Memo)");
+  }
+  for (const std::string& disagreement : table_.Area().disagreements) {
+    PrintFileError(path, disagreement);
   }
   return std::nullopt;
 }
@@ -159,10 +190,18 @@ std::optional<dbf::Memo> WideRecords::MemoOf(const dbf::TypedValue& value) {
   if (!memo_) return std::nullopt;
   std::string problem;
   auto memo = memo_->Read(value.memoBlock, problem);
+  if (memo && memo->unterminated && !unterminatedWarned_) {
+    unterminatedWarned_ = true;
+    PrintFileError(path_, "warning: memo file " + memoPath_ + ": the memo at block " +
+                              std::to_string(value.memoBlock) +
+                              " has no end mark: such memos end at the next block in use, or "
+                              "after " +
+                              std::to_string(dbf::kDbase3MemoLimit) + " bytes");
+  }
   if (!memo && !memoWarned_) {
     memoWarned_ = true;
-    PrintError("warning: memo file " + memoPath_ + ": " + problem +
-               ": such memo fields show (Memo)");
+    PrintFileError(path_, "warning: memo file " + memoPath_ + ": " + problem +
+                              ": such memo fields show (Memo)");
   }
   return memo;
 }
@@ -190,8 +229,9 @@ void WideRecords::Text(int field, std::string& text) {
     case dbf::ValueKind::kMemo:
       if (value->memoContent == dbf::MemoContent::kText) {
         // A FoxPro picture or object in a memo field is no text.
-        if (const auto memo = MemoOf(*value); memo && !memo->binary) {
-          text = FromTable(memo->bytes);
+        if (auto memo = MemoOf(*value); memo && !memo->binary) {
+          // A memo may be large: its bytes become the text without a copy.
+          text = windows1252_ ? std::move(memo->bytes) : decoder_->ToUtf8(memo->bytes);
           return;
         }
       }
@@ -249,9 +289,10 @@ void WideRecords::Typed(int field, JsonValue& out) {
     case dbf::ValueKind::kMemo:
       // A binary memo, or a text memo that cannot be read, is null.
       if (value->memoContent == dbf::MemoContent::kText) {
-        if (const auto memo = MemoOf(*value); memo && !memo->binary) {
+        if (auto memo = MemoOf(*value); memo && !memo->binary) {
           out.kind = JsonValue::kString;
-          out.text = FromTable(memo->bytes);
+          // A memo may be large: its bytes become the value without a copy.
+          out.text = windows1252_ ? std::move(memo->bytes) : decoder_->ToUtf8(memo->bytes);
           return;
         }
       }

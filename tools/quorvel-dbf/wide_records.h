@@ -15,6 +15,8 @@
 #include "dbf/date_format.h"
 #include "dbf/memo_file.h"
 #include "dbf/wide_table.h"
+#include "record_selection.h"
+#include "standard_input.h"
 #include "text_encoder.h"
 
 namespace quorvel_dbf {
@@ -33,8 +35,6 @@ extern const char* const kReadOptionsHelp;
 // Reads the options from a parsed line; a usage problem, or nothing.
 std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions& options);
 
-enum class DeletedRecords { kAll, kSkip, kOnly };
-
 // A typed value ready for JSON: null, a literal (number, true, false), or a
 // string in the records' text encoding.
 struct JsonValue {
@@ -45,13 +45,25 @@ struct JsonValue {
 class WideRecords {
  public:
   // Opens `path` by the wider rules. Nothing when its records can be read;
-  // otherwise why not. A missing memo file is one warning on standard error.
-  std::optional<std::string> Open(const std::string& path, const ReadOptions& options,
-                                  const dbf::TDateFormat& dateFormat);
+  // otherwise why not (the cause, without the file's name). A missing memo
+  // file is one warning on standard error, and so is each disagreement of
+  // the header with the file (the records read where the header cannot be
+  // right).
+  // `path` is the name the user gave ("-" for standard input), `input` the
+  // file read for it.
+  std::optional<std::string> Open(const std::string& path, const StandardInput& input,
+                                  const ReadOptions& options, const dbf::TDateFormat& dateFormat);
 
   const dbf::WideTable& Table() const { return table_; }
+  const std::string& Path() const { return path_; }
+  // Whether a record of the file was left unread (cut short): the exit
+  // status is then 2.
+  bool LeftBytesUnread() const { return table_.Area().recordCut; }
+  // Prints a problem met while reading, naming the file.
+  void Report(const std::string& cause) const { PrintFileError(path_, cause); }
   const dbf::CodePageChoice& CodePage() const { return codePage_; }
-  // The memo file read, or what stands in for it ("none needed", "not found", "not read").
+  // The memo file read, or what stands in for it ("none needed", "not found",
+  // "not read", "none for standard input").
   const std::string& MemoSource() const { return memoSource_; }
   // How texts and names come: Windows-1252 bytes as stored, or decoded to UTF-8.
   TextSource Source() const { return windows1252_ ? TextSource::kWindows1252 : TextSource::kUtf8; }
@@ -99,8 +111,8 @@ class WideRecords {
   std::optional<dbf::TextDecoder> decoder_;
   bool windows1252_ = true;
   std::optional<dbf::MemoFile> memo_;
-  std::string memoPath_, memoSource_;
-  bool memoWarned_ = false;
+  std::string path_, memoPath_, memoSource_;
+  bool memoWarned_ = false, unterminatedWarned_ = false;
   std::vector<std::string> names_;
   // Per field: its browser description when its text is the browser's.
   std::vector<std::optional<dbf::TDBFField>> browserFields_;

@@ -1,0 +1,33 @@
+// A table named "-" is read from standard input. A table is read by
+// offsets (its header, then its records, perhaps twice), so standard input
+// that is no regular file (a pipe) is first copied into a file of a private
+// temporary folder, removed again when this goes. A table read so has no
+// memo file and no .cpg file beside it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quorvel_dbf {
+
+class StandardInput {
+ public:
+  // For any other `path`, Path() is `path` itself.
+  explicit StandardInput(const std::string& path);
+  ~StandardInput();
+  StandardInput(const StandardInput&) = delete;
+  StandardInput& operator=(const StandardInput&) = delete;
+
+  // The file to read.
+  const std::string& Path() const { return path_; }
+  bool IsStandardInput() const { return standardInput_; }
+  // Why standard input could not be read ("No space left on device"); nothing when it could.
+  const std::optional<std::string>& Problem() const { return problem_; }
+
+ private:
+  std::string path_, folder_;
+  bool standardInput_ = false;
+  std::optional<std::string> problem_;
+};
+
+}  // namespace quorvel_dbf
