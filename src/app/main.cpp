@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/display_platform.h"
 #include "app/startup.h"
 #include "shell/archive_location.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     return app::AnswerWithoutRunning(line);
   }
   shell::UseArchiveFolder(line.folder);
+  app::ChooseDisplayPlatform(argc, argv);
   // Qt takes its own options out of the arguments.
   return app::RunApplication(argc, argv);
 }
