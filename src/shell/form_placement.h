@@ -58,10 +58,12 @@
 // rectangle, size included.
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -107,6 +109,7 @@ class TFormPlacement : public QObject {
   void RestoreFormPlacement();
   void SaveFormPlacement(bool stillOpen);
   QString Section() const;
+  QRect KnownNormalFrame() const;
 
   QWidget* form_;
   QString iniFileName_;
@@ -120,6 +123,11 @@ class TFormPlacement : public QObject {
   bool placedThisShow_ = false;
   bool framePending_ = false;
   QRect wantedFrame_;
+  // The frame last seen around the window in its normal state.
+  QMargins normalMargins_;
+  // Where the desktop does not let the program place its windows: the
+  // stored corner, written back as it was read.
+  std::optional<QPoint> unplacedCorner_;
   // Qt has no place for the minimised and maximised positions of the
   // window's placement record: they are kept here between a read and a write.
   QPoint minPosition_{-1, -1};
