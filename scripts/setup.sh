@@ -10,7 +10,7 @@ QUORVEL_PACKAGES=(
   fonts-liberation2 xvfb xauth xdotool imagemagick
   dpkg-dev file lintian appstream man-db bash-completion
   python3-dbfread
-  qt6-base-private-dev libwayland-dev qt6-wayland weston openbox
+  qt6-base-private-dev libwayland-dev qt6-wayland weston openbox x11-utils
 )
 
 quorvel_install_packages() {

@@ -1,0 +1,133 @@
+#!/bin/bash
+# The program in a Wayland session, under a real compositor (weston, nested
+# on the virtual X display, which also stands for XWayland):
+#  - with both WAYLAND_DISPLAY and DISPLAY set it runs through X by default,
+#    and ends through the menu's Exit;
+#  - with QT_QPA_PLATFORM=wayland, or without DISPLAY, it runs as a native
+#    Wayland client: the maximise button of a fixed-size window's title bar
+#    does nothing (a compositor that grants the request ends a client that
+#    keeps its size, "Protocol error"), an archive window stored maximised
+#    opens in its normal state, and the stored position is kept, as the
+#    client cannot know its real one.
+#
+#   wayland_test.sh PROGRAM    (run under tests/support/with_xvfb.sh)
+set -u
+
+program=$(realpath -- "$1")
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+mkdir "$XDG_CONFIG_HOME"
+store=$XDG_CONFIG_HOME/Quorvel_Vt1.ini
+unset QT_QPA_PLATFORM
+compositor= pid=
+cleanup() {
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [[ -n $compositor ]] && kill "$compositor" 2>/dev/null && wait "$compositor" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "wayland: $*" >&2
+  [[ -f $work/program.log ]] && cat "$work/program.log" >&2
+  exit 1
+}
+
+wait_until() {  # WHAT COMMAND...: polls the command for up to 30 s
+  local what=$1
+  shift
+  for _ in $(seq 300); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for $what"
+}
+
+# The compositor's output is a window at the X screen's corner; no panel.
+printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'panel-position=none' >"$work/weston.ini"
+weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman --socket=quorvel-test \
+  --width=1024 --height=768 >"$work/weston.log" 2>&1 &
+compositor=$!
+wait_until "weston" test -S "$XDG_RUNTIME_DIR/quorvel-test"
+export WAYLAND_DISPLAY=quorvel-test
+
+start() {  # ENV...: starts the program with the environment changes given
+  (cd "$work" && exec env "$@" "$program") >"$work/program.log" 2>&1 &
+  pid=$!
+}
+alive() { kill -0 "$pid" 2>/dev/null; }
+# Waits for the program's end; fails unless it ended with status 0.
+ended_well() {
+  wait_until "the program's end" eval '! alive'
+  wait "$pid"
+  local status=$?
+  pid=
+  ((status == 0)) || fail "the program ended with status $status"
+}
+x_window() { xdotool search --onlyvisible --name '^Quorvel DISC$' 2>/dev/null | head -1; }
+
+# The box around the program's pure red pixels on the compositor's output:
+# left top width height. The fixed-size windows' picture is red at its
+# edges; weston draws nothing in that red.
+red_box() {
+  import -window root -crop 1024x768+0+0 png:- 2>/dev/null |
+    convert - -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' -trim \
+      -format '%X %Y %w %h' info: 2>/dev/null | tr -d +
+}
+# Whether the output shows something red (a window of the program).
+shows_red() { local box; box=$(red_box); [[ -n $box && $box != "0 0 1 1" && $box != *" 1 1" ]]; }
+
+# 1. Through X by default: the menu is an X window; Exit ends the program.
+start
+wait_until "the menu on the X display" eval '[[ -n $(x_window) ]]'
+xdotool mousemove --window "$(x_window)" 40 367 click 1
+ended_well
+echo "wayland: with DISPLAY set the program runs through X"
+
+# 2. Natively, as asked: the menu appears on the compositor and not on X.
+cat >"$store" <<'INI'
+[FormReviews]
+NormPos=450,40,1084,510
+ShowCmd=3
+INI
+start QT_QPA_PLATFORM=wayland
+wait_until "the menu on the compositor" shows_red
+[[ -z $(x_window) ]] || fail "QT_QPA_PLATFORM=wayland: the program opened an X window"
+read -r left top width height < <(red_box)
+# The menu's client area: its picture's red column reaches its bottom-left
+# corner; Qt's title bar is 30 pixels high, its border 3 wide.
+client_left=$left
+client_top=$((top + height - 449))
+menu_box="$left $top $width $height"
+
+# The maximise button of Qt's title bar (right end: close, maximise,
+# minimise), then the mouse over the menu's entries, which redraws them.
+xdotool mousemove $((client_left + 595)) $((client_top - 15)) click 1
+for y in 85 140 196 252; do
+  xdotool mousemove $((client_left + 40)) $((client_top + y))
+  sleep 0.1
+done
+# The reviews window, stored maximised, opens: by the time it shows, the
+# compositor has answered every request made before.
+xdotool mousemove $((client_left + 40)) $((client_top + 85)) click 1
+wait_until "the reviews window" eval '[[ $(red_box) != "$menu_box" ]] || ! alive'
+alive || fail "the program ended after a click on the maximise button"
+xdotool mousemove $((client_left + 300)) $((client_top + 300))
+# Alt+F4 closes the focused window: the reviews window, then the menu,
+# which ends the program.
+xdotool key alt+F4
+xdotool mousemove $((client_left + 300)) $((client_top + 200)) click 1 key alt+F4
+ended_well
+grep -q 'Protocol error' "$work/program.log" && fail "a protocol error"
+norm=$(awk -F= '/^NormPos=/ { print $2; exit }' "$store")
+show=$(awk -F= '/^ShowCmd=/ { print $2; exit }' "$store")
+[[ $show == 1 ]] || fail "the reviews window stored maximised again (ShowCmd=$show)"
+[[ ${norm%,*,*} == 450,40 ]] || fail "the stored corner changed to $norm"
+echo "wayland: natively, maximise does nothing; stored maximised opens normal; the corner is kept"
+
+# 3. Only Wayland there: natively, by Qt's own choice.
+start -u DISPLAY
+wait_until "the menu on the compositor" shows_red
+xdotool mousemove $((client_left + 300)) $((client_top + 200)) key alt+F4
+ended_well
+echo "wayland: without DISPLAY the program runs natively"
