@@ -37,8 +37,13 @@
 //    centred by that rule unless a stored position was applied; once one
 //    is, centring stays off for the rest of the run. Where a window manager
 //    frames the window only once it is on screen, the placement is made
-//    again at the window's first exposure, with the frame then known. The
-//    text form of each stored value is in shell/placement_text.h.
+//    again at the window's first exposure in the normal state, with the
+//    frame then known; a window shown minimised or maximised keeps, until
+//    then, the normal frame it was given as the one it writes. Where the
+//    desktop does not let windows be placed (Wayland), the stored size and
+//    state are applied but not the position, and the stored corner is
+//    written back as it was read. The text form of each stored value is in
+//    shell/placement_text.h.
 //  - Close: the component hands the event to the form's own close handler
 //    first; when the handler accepts it and the section was read in this
 //    run, the section is written with "Visible" "0". A window that may be
