@@ -112,7 +112,18 @@ done
 xdotool mousemove $((client_left + 40)) $((client_top + 85)) click 1
 wait_until "the reviews window" eval '[[ $(red_box) != "$menu_box" ]] || ! alive'
 alive || fail "the program ended after a click on the maximise button"
-xdotool mousemove $((client_left + 300)) $((client_top + 300))
+# The reviews window lies over the menu somewhere: its box is the side of
+# the two windows' box that the menu's does not reach.
+read -r both_left both_top both_width both_height < <(red_box)
+read -r left top width height <<<"$menu_box"
+reviews_left=$both_left reviews_top=$both_top
+((both_left < left)) || reviews_left=$((both_left + both_width - width))
+((both_top < top)) || reviews_top=$((both_top + both_height - height))
+reviews_client_top=$((reviews_top + height - 449))
+# "Menu Principale": weston 10 offers no activation (xdg-activation), so the
+# menu may stay behind; the request must not harm the program.
+xdotool mousemove $((reviews_left + 40)) $((reviews_client_top + 90)) click 1
+xdotool mousemove $((reviews_left + 300)) $((reviews_client_top + 300))
 # Alt+F4 closes the focused window: the reviews window, then the menu,
 # which ends the program.
 xdotool key alt+F4
