@@ -109,8 +109,9 @@ WindowPlacement ReadPlacement(const QWidget* form, const QRect& normalFrame) {
 // (ui/screen_centre.h): a resizable window takes the rectangle's size,
 // bounded by the screen; then the frame is kept on screen. What the window
 // then has is what a later write stores, so a size or position the program
-// would not produce itself is never written back.
-void ApplyNormalRect(QWidget* form, const PlacementRect& rect, bool takeSize) {
+// would not produce itself is never written back. Returns where the frame's
+// corner was put.
+QPoint ApplyNormalRect(QWidget* form, const PlacementRect& rect, bool takeSize) {
   // The rectangle is the normal one: leave minimised or maximised first (the
   // window is not visible yet; the state part sets the state afterwards).
   form->setWindowState(form->windowState() & ~kSizeStates);
@@ -125,7 +126,9 @@ void ApplyNormalRect(QWidget* form, const PlacementRect& rect, bool takeSize) {
                  .boundedTo(form->maximumSize())
                  .expandedTo(QSize(1, 1));
   }
-  PlaceFrame(form, KeptOnScreen(QRect(QPoint(rect.left, rect.top), client.grownBy(frame))), client);
+  const QPoint corner = KeptOnScreen(QRect(QPoint(rect.left, rect.top), client.grownBy(frame)));
+  PlaceFrame(form, corner, client);
+  return corner;
 }
 
 void ApplyShowCmd(QWidget* form, int showCmd, int flags) {
@@ -297,8 +300,7 @@ void TFormPlacement::RestoreFormPlacement() {
     }
     if (rect.right > rect.left) {
       centredOnScreen_ = false;  // for the rest of the run
-      ApplyNormalRect(form_, rect, !fixedSize);
-      unplacedCorner_ = QPoint(rect.left, rect.top);
+      unplacedCorner_ = ApplyNormalRect(form_, rect, !fixedSize);
       placedThisShow_ = true;
       minPosition_ = minPosition;
     }

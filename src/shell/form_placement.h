@@ -42,7 +42,7 @@
 //    then, the normal frame it was given as the one it writes. Where the
 //    desktop does not let windows be placed (Wayland), the stored size and
 //    state are applied but not the position, and the stored corner is
-//    written back as it was read. The text form of each stored value is in
+//    written back as it was applied. The text form of each stored value is in
 //    shell/placement_text.h.
 //  - Close: the component hands the event to the form's own close handler
 //    first; when the handler accepts it and the section was read in this
