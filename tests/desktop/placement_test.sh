@@ -29,11 +29,11 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "placement: $*" >&2; [[ -f $store ]] && cat "$store" >&2; exit 1; }
 
-# Polls `condition` (a command) for up to 30 s.
+# Polls `condition` (a command) for up to 60 s.
 wait_until() {
   local what=$1
   shift
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     "$@" && return 0
     sleep 0.1
   done

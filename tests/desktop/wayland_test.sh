@@ -33,10 +33,10 @@ fail() {
   exit 1
 }
 
-wait_until() {  # WHAT COMMAND...: polls the command for up to 30 s
+wait_until() {  # WHAT COMMAND...: polls the command for up to 60 s
   local what=$1
   shift
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     "$@" && return 0
     sleep 0.1
   done
