@@ -43,8 +43,10 @@ wait_until() {  # WHAT COMMAND...: polls the command for up to 60 s
   fail "timed out waiting for $what"
 }
 
-# The compositor's output is a window at the X screen's corner; no panel.
-printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'panel-position=none' >"$work/weston.ini"
+# The compositor's output is a window at the X screen's corner; no panel,
+# windows appear and go without animation.
+printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'panel-position=none' 'animation=none' \
+  'close-animation=none' 'startup-animation=none' 'focus-animation=none' >"$work/weston.ini"
 weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman --socket=quorvel-test \
   --width=1024 --height=768 >"$work/weston.log" 2>&1 &
 compositor=$!
@@ -92,6 +94,8 @@ ShowCmd=3
 INI
 start QT_QPA_PLATFORM=wayland
 wait_until "the menu on the compositor" shows_red
+same_box_twice() { local first; first=$(red_box); [[ $(red_box) == "$first" ]]; }
+wait_until "the menu drawn" same_box_twice
 [[ -z $(x_window) ]] || fail "QT_QPA_PLATFORM=wayland: the program opened an X window"
 read -r left top width height < <(red_box)
 # The menu's client area: its picture's red column reaches its bottom-left
@@ -112,6 +116,7 @@ done
 xdotool mousemove $((client_left + 40)) $((client_top + 85)) click 1
 wait_until "the reviews window" eval '[[ $(red_box) != "$menu_box" ]] || ! alive'
 alive || fail "the program ended after a click on the maximise button"
+wait_until "the reviews window drawn" same_box_twice
 # The reviews window lies over the menu somewhere: its box is the side of
 # the two windows' box that the menu's does not reach.
 read -r both_left both_top both_width both_height < <(red_box)
