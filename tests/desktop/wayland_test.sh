@@ -91,9 +91,13 @@ cat >"$store" <<'INI'
 [FormReviews]
 NormPos=450,40,1084,510
 ShowCmd=3
+[SearchReview]
+NormPos=100,100,1124,868
+ShowCmd=1
 INI
 start QT_QPA_PLATFORM=wayland
 wait_until "the menu on the compositor" shows_red
+same_box_as_before() { [[ $(red_box) == "$1" ]]; }
 same_box_twice() { local first; first=$(red_box); [[ $(red_box) == "$first" ]]; }
 wait_until "the menu drawn" same_box_twice
 [[ -z $(x_window) ]] || fail "QT_QPA_PLATFORM=wayland: the program opened an X window"
@@ -128,18 +132,34 @@ reviews_client_top=$((reviews_top + height - 449))
 # "Menu Principale": weston 10 offers no activation (xdg-activation), so the
 # menu may stay behind; the request must not harm the program.
 xdotool mousemove $((reviews_left + 40)) $((reviews_client_top + 90)) click 1
-xdotool mousemove $((reviews_left + 300)) $((reviews_client_top + 300))
-# Alt+F4 closes the focused window: the reviews window, then the menu,
-# which ends the program.
-xdotool key alt+F4
+# The search dialog, stored with a size of its own: the output's, so that
+# weston puts it at the corner, and the close button of its title bar is at
+# the output's top right.
+xdotool mousemove $((reviews_left + 40)) $((reviews_client_top + 146)) click 1
+wait_until "the search dialog" eval '! same_box_as_before "$both_left $both_top $both_width $both_height"'
+wait_until "the search dialog drawn" same_box_twice
+xdotool mousemove $((1024 - 17)) 15 click 1
+wait_until "the search dialog closed" \
+  same_box_as_before "$both_left $both_top $both_width $both_height"
+# Alt+F4 closes the focused window: the reviews window, then the menu, each
+# clicked first; the menu's close ends the program.
+xdotool mousemove $((reviews_left + 300)) $((reviews_client_top + 200)) click 1 key alt+F4
 xdotool mousemove $((client_left + 300)) $((client_top + 200)) click 1 key alt+F4
 ended_well
 grep -q 'Protocol error' "$work/program.log" && fail "a protocol error"
-norm=$(awk -F= '/^NormPos=/ { print $2; exit }' "$store")
-show=$(awk -F= '/^ShowCmd=/ { print $2; exit }' "$store")
+stored() {  # SECTION NAME: the first such value of the section
+  awk -v section="[$1]" -v name="$2" '
+    /^\[/ { in_section = ($0 == section) }
+    in_section && index($0, name "=") == 1 { print substr($0, length(name) + 2); exit }' "$store"
+}
+show=$(stored FormReviews ShowCmd)
 [[ $show == 1 ]] || fail "the reviews window stored maximised again (ShowCmd=$show)"
-[[ ${norm%,*,*} == 450,40 ]] || fail "the stored corner changed to $norm"
-echo "wayland: natively, maximise does nothing; stored maximised opens normal; the corner is kept"
+norm=$(stored FormReviews NormPos)
+[[ ${norm%,*,*} == 450,40 ]] || fail "the reviews window's stored corner changed: $norm"
+# The dialog took the stored size; its stored corner stays.
+norm=$(stored SearchReview NormPos)
+[[ $norm == 100,100,1124,868 ]] || fail "the dialog's stored rectangle changed: $norm"
+echo "wayland: natively, maximise does nothing; stored maximised opens normal; sizes kept, corners kept"
 
 # 3. Only Wayland there: natively, by Qt's own choice.
 start -u DISPLAY
