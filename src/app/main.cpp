@@ -11,13 +11,14 @@
 #include "shell/archive_location.h"
 
 int main(int argc, char** argv) {
+  // Before anything of Qt's: the display platform of every window.
+  app::ChooseDisplayPlatform(argc, argv);
   const app::BrowserCommandLine line =
       app::ParseBrowserCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (line.action != app::BrowserCommandLine::Action::kRun) {
     return app::AnswerWithoutRunning(line);
   }
   shell::UseArchiveFolder(line.folder);
-  app::ChooseDisplayPlatform(argc, argv);
   // Qt takes its own options out of the arguments.
   return app::RunApplication(argc, argv);
 }
