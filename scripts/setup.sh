@@ -10,6 +10,7 @@ QUORVEL_PACKAGES=(
   fonts-liberation2 xvfb xauth xdotool imagemagick
   dpkg-dev file lintian appstream desktop-file-utils man-db bash-completion
   python3-dbfread
+  qt6-base-private-dev libwayland-dev qt6-wayland weston openbox x11-utils
 )
 
 quorvel_install_packages() {

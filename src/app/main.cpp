@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/display_platform.h"
 #include "app/startup.h"
 #include "shell/archive_location.h"
 
 int main(int argc, char** argv) {
+  // Before anything of Qt's: the display platform of every window.
+  app::ChooseDisplayPlatform(argc, argv);
   const app::BrowserCommandLine line =
       app::ParseBrowserCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (line.action != app::BrowserCommandLine::Action::kRun) {

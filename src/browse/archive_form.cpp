@@ -30,6 +30,7 @@
 #include "ui/desktop_date_format.h"
 #include "ui/entry_label.h"
 #include "ui/error_report.h"
+#include "ui/fixed_window_size.h"
 #include "ui/fonts.h"
 #include "ui/label_alignment.h"
 #include "ui/message_box.h"
@@ -90,7 +91,7 @@ TArchiveForm::TArchiveForm(browse::TArchive archive, std::span<const TControlDes
   // Dialog-style fixed frame: caption bar and close box only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kClientSize);
+  ui::FixWindowSize(this, kClientSize);
   setFont(browse::ArchiveFormFont());
   ui::CloseOnAltF4(this);
 

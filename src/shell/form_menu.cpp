@@ -16,6 +16,7 @@
 #include "ui/cp1252_text.h"
 #include "ui/entry_label.h"
 #include "ui/error_report.h"
+#include "ui/fixed_window_size.h"
 #include "ui/fonts.h"
 #include "ui/picture_box.h"
 #include "ui/screen_centre.h"
@@ -66,7 +67,7 @@ TFormMenu::TFormMenu() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(kClientSize);
+  ui::FixWindowSize(this, kClientSize);
   ui::CloseOnAltF4(this);
   CreateControls();
   ConnectEvents();

@@ -24,6 +24,7 @@ namespace {
 using ui::FrameMargins;
 using ui::KeptOnScreen;
 using ui::PlaceFrame;
+using ui::WindowsCanBePlaced;
 
 constexpr Qt::WindowStates kSizeStates =
     Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -69,15 +70,25 @@ bool HasFixedSize(const QWidget* form) {
          form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
 }
 
-// The window's frame in its normal state: the client area it has, or goes
-// back to when it leaves the maximised state, with the frame around it.
-QRect NormalFrame(const QWidget* form) {
-  QRect client = form->normalGeometry();
-  if (!client.isValid()) client = form->geometry();
-  return client.marginsAdded(FrameMargins(form));
+bool InSizeState(const QWidget* form) {
+  return form->windowState() & kSizeStates;
 }
 
-WindowPlacement ReadPlacement(const QWidget* form) {
+// The client area the window has in its normal state, or goes back to when
+// it leaves the minimised or maximised state.
+QRect NormalClient(const QWidget* form) {
+  const QRect client = form->normalGeometry();
+  return client.isValid() ? client : form->geometry();
+}
+
+// The window's frame in its normal state, with the frame it has now.
+QRect NormalFrame(const QWidget* form) {
+  return NormalClient(form).marginsAdded(FrameMargins(form));
+}
+
+// The window's placement record; `normalFrame` is its frame in the normal
+// state, as the component knows it.
+WindowPlacement ReadPlacement(const QWidget* form, const QRect& normalFrame) {
   WindowPlacement placement;
   const Qt::WindowStates state = form->windowState();
   if (state.testFlag(Qt::WindowMinimized)) {
@@ -88,9 +99,9 @@ WindowPlacement ReadPlacement(const QWidget* form) {
   } else {
     placement.showCmd = kShowNormal;
   }
-  const QRect frame = NormalFrame(form);
-  placement.normal = {frame.left(), frame.top(), frame.left() + frame.width(),
-                      frame.top() + frame.height()};
+  placement.normal = {normalFrame.left(), normalFrame.top(),
+                      normalFrame.left() + normalFrame.width(),
+                      normalFrame.top() + normalFrame.height()};
   return placement;
 }
 
@@ -98,8 +109,9 @@ WindowPlacement ReadPlacement(const QWidget* form) {
 // (ui/screen_centre.h): a resizable window takes the rectangle's size,
 // bounded by the screen; then the frame is kept on screen. What the window
 // then has is what a later write stores, so a size or position the program
-// would not produce itself is never written back.
-void ApplyNormalRect(QWidget* form, const PlacementRect& rect, bool takeSize) {
+// would not produce itself is never written back. Returns where the frame's
+// corner was put.
+QPoint ApplyNormalRect(QWidget* form, const PlacementRect& rect, bool takeSize) {
   // The rectangle is the normal one: leave minimised or maximised first (the
   // window is not visible yet; the state part sets the state afterwards).
   form->setWindowState(form->windowState() & ~kSizeStates);
@@ -114,7 +126,9 @@ void ApplyNormalRect(QWidget* form, const PlacementRect& rect, bool takeSize) {
                  .boundedTo(form->maximumSize())
                  .expandedTo(QSize(1, 1));
   }
-  PlaceFrame(form, KeptOnScreen(QRect(QPoint(rect.left, rect.top), client.grownBy(frame))), client);
+  const QPoint corner = KeptOnScreen(QRect(QPoint(rect.left, rect.top), client.grownBy(frame)));
+  PlaceFrame(form, corner, client);
+  return corner;
 }
 
 void ApplyShowCmd(QWidget* form, int showCmd, int flags) {
@@ -138,7 +152,9 @@ bool TFormPlacement::eventFilter(QObject* watched, QEvent* event) {
     // A spontaneous show is the desktop un-minimising a shown window.
     if (event->type() == QEvent::Show && !event->spontaneous()) FormShowing();
     if (event->type() == QEvent::Close) return FormClosing(event);
-    if (event->type() == QEvent::Hide) framePending_ = false;
+    // A spontaneous hide is the desktop minimising the window, which is
+    // placed when it comes back.
+    if (event->type() == QEvent::Hide && !event->spontaneous()) framePending_ = false;
   }
   return QObject::eventFilter(watched, event);
 }
@@ -156,7 +172,11 @@ void TFormPlacement::FormShowing() {
   // the placement is made again when the frame becomes known.
   framePending_ = placedThisShow_ && FrameMargins(form_).isNull();
   wantedFrame_ = NormalFrame(form_);
-  if (QWindow* window = form_->windowHandle(); framePending_ && window != nullptr) {
+  if (framePending_) {
+    // The native window is made now where it does not exist yet, so that
+    // its exposure can be watched for.
+    form_->winId();
+    QWindow* window = form_->windowHandle();
     window->removeEventFilter(this);
     window->installEventFilter(this);
   }
@@ -165,10 +185,16 @@ void TFormPlacement::FormShowing() {
 void TFormPlacement::FrameMayBeKnown() {
   const QMargins frame = FrameMargins(form_);
   if (frame.isNull()) return;  // not yet, or a desktop without frames
-  framePending_ = false;
   maxPosition_ = MaximisedPosition(frame);
-  // Only the normal rectangle is placed; centring places itself again.
-  if ((form_->windowState() & kSizeStates) || centredOnScreen_) return;
+  // Only the normal rectangle is placed, in the normal state, whose frame
+  // may differ from the maximised one (a window manager may draw a maximised
+  // window without borders). A window shown minimised or maximised is
+  // placed at its first exposure in the normal state; until then its normal
+  // frame is the one wanted.
+  if (InSizeState(form_)) return;
+  framePending_ = false;
+  normalMargins_ = frame;
+  if (centredOnScreen_) return;  // centring places itself again
   PlaceFrame(form_, wantedFrame_.topLeft(),
              HasFixedSize(form_) ? form_->size() : wantedFrame_.size().shrunkBy(frame));
 }
@@ -206,6 +232,24 @@ void TFormPlacement::FormDestroying() {
   }
 }
 
+QRect TFormPlacement::KnownNormalFrame() const {
+  // The frame the window has in its normal state: its own while it is in
+  // that state, else the last one seen in it.
+  const QMargins frame = FrameMargins(form_);
+  const QMargins margins = !InSizeState(form_) || normalMargins_.isNull() ? frame : normalMargins_;
+  QRect normal = NormalClient(form_).marginsAdded(margins);
+  if (framePending_) {
+    // Not yet placed with its frame known: where it was asked to be.
+    normal = HasFixedSize(form_) ? QRect(wantedFrame_.topLeft(), normal.size()) : wantedFrame_;
+  }
+  if (!WindowsCanBePlaced()) {
+    // The window's real place is unknown here: the corner read from the
+    // store stays, else the one the window would be centred at.
+    normal.moveTopLeft(unplacedCorner_.value_or(ui::CentredFrameTopLeft(normal.size())));
+  }
+  return normal;
+}
+
 QString TFormPlacement::Section() const {
   return iniSection_.isEmpty() ? form_->objectName() : iniSection_;
 }
@@ -221,7 +265,7 @@ void TFormPlacement::RestoreFormPlacement() {
     return sized.isEmpty() ? store->ReadText(name) : sized;
   };
 
-  WindowPlacement placement = ReadPlacement(form_);
+  WindowPlacement placement = ReadPlacement(form_, NormalFrame(form_));
   placement.showCmd = kShowHidden;  // not visible yet
   const PlacementRect current = placement.normal;
   QPoint minPosition = minPosition_;
@@ -256,7 +300,7 @@ void TFormPlacement::RestoreFormPlacement() {
     }
     if (rect.right > rect.left) {
       centredOnScreen_ = false;  // for the rest of the run
-      ApplyNormalRect(form_, rect, !fixedSize);
+      unplacedCorner_ = ApplyNormalRect(form_, rect, !fixedSize);
       placedThisShow_ = true;
       minPosition_ = minPosition;
     }
@@ -279,7 +323,7 @@ void TFormPlacement::SaveFormPlacement(bool stillOpen) {
   store->OpenOrCreateKey(iniFileName_);
   store->OpenSection(Section(), true);
   const ScreenMetrics screen = CurrentScreen();
-  const WindowPlacement placement = ReadPlacement(form_);
+  const WindowPlacement placement = ReadPlacement(form_, KnownNormalFrame());
   // The value for the current screen size first, then the plain one.
   const auto writeTwice = [&](QLatin1String name, const QString& text) {
     store->WriteText(SizedValueName(name, screen.size), text);

@@ -37,8 +37,13 @@
 //    centred by that rule unless a stored position was applied; once one
 //    is, centring stays off for the rest of the run. Where a window manager
 //    frames the window only once it is on screen, the placement is made
-//    again at the window's first exposure, with the frame then known. The
-//    text form of each stored value is in shell/placement_text.h.
+//    again at the window's first exposure in the normal state, with the
+//    frame then known; a window shown minimised or maximised keeps, until
+//    then, the normal frame it was given as the one it writes. Where the
+//    desktop does not let windows be placed (Wayland), the stored size and
+//    state are applied but not the position, and the stored corner is
+//    written back as it was applied. The text form of each stored value is in
+//    shell/placement_text.h.
 //  - Close: the component hands the event to the form's own close handler
 //    first; when the handler accepts it and the section was read in this
 //    run, the section is written with "Visible" "0". A window that may be
@@ -58,10 +63,12 @@
 // rectangle, size included.
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -107,6 +114,7 @@ class TFormPlacement : public QObject {
   void RestoreFormPlacement();
   void SaveFormPlacement(bool stillOpen);
   QString Section() const;
+  QRect KnownNormalFrame() const;
 
   QWidget* form_;
   QString iniFileName_;
@@ -120,6 +128,11 @@ class TFormPlacement : public QObject {
   bool placedThisShow_ = false;
   bool framePending_ = false;
   QRect wantedFrame_;
+  // The frame last seen around the window in its normal state.
+  QMargins normalMargins_;
+  // Where the desktop does not let the program place its windows: the
+  // stored corner, written back as it was read.
+  std::optional<QPoint> unplacedCorner_;
   // Qt has no place for the minimised and maximised positions of the
   // window's placement record: they are kept here between a read and a write.
   QPoint minPosition_{-1, -1};

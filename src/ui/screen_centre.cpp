@@ -61,6 +61,11 @@ class CentreWhenFramed : public QObject {
 
 }  // namespace
 
+bool WindowsCanBePlaced() {
+  // "wayland", "wayland-egl", ...
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QMargins FrameMargins(const QWidget* window) {
   // Qt's widget geometry can lag behind the desktop just after the window
   // manager framed the window: the native window's figure comes first.

@@ -24,6 +24,11 @@ class QWidget;
 
 namespace ui {
 
+// Whether the program may put its windows where it wants. A Wayland client
+// may not: the compositor places its windows, ignores the positions it is
+// given and does not tell it where they are.
+bool WindowsCanBePlaced();
+
 // The frame around a top-level window's client area: the desktop's own
 // figure while the window has a native window, otherwise what the widget
 // kept from its last time on screen. Zero where the desktop draws no frame
