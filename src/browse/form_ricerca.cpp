@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "shell/text_ids.h"
 #include "shell/texts.h"
 #include "ui/auto_size_label.h"
+#include "ui/close_on_alt_f4.h"
 #include "ui/error_report.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
@@ -135,6 +137,16 @@ void TFormRicerca::BuildControls() {
 
   setTabOrder(OutputSearch, BtnSearch);
   setTabOrder(BtnSearch, EditSearch);
+
+  // The prompt names the search box (it holds no '&': no key of its own).
+  LabelTypeStr->setBuddy(EditSearch);
+  // Escape closes the dialog as its close box does, and so does Alt+F4 where
+  // no window manager takes it: keys of the window, not of a control, so an
+  // open history list still takes Escape for itself.
+  auto* escape = new QShortcut(
+      QKeySequence(Qt::Key_Escape), this, this, [this] { close(); }, Qt::WindowShortcut);
+  escape->setAutoRepeat(false);
+  ui::CloseOnAltF4(this);
 
   connect(BtnSearch, &QPushButton::clicked, this, [this] { BtnSearchClick(); });
   connect(EditSearch, &QComboBox::activated, this, [this](int index) { EditSearchClick(index); });
