@@ -10,6 +10,7 @@ QUORVEL_PACKAGES=(
   fonts-liberation2 xvfb xauth xdotool imagemagick
   dpkg-dev file lintian appstream man-db bash-completion
   python3-dbfread
+  at-spi2-core python3-pyatspi dbus-x11
 )
 
 quorvel_install_packages() {
