@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -140,12 +139,8 @@ void TFormRicerca::BuildControls() {
 
   // The prompt names the search box (it holds no '&': no key of its own).
   LabelTypeStr->setBuddy(EditSearch);
-  // Escape closes the dialog as its close box does, and so does Alt+F4 where
-  // no window manager takes it: keys of the window, not of a control, so an
-  // open history list still takes Escape for itself.
-  auto* escape = new QShortcut(
-      QKeySequence(Qt::Key_Escape), this, this, [this] { close(); }, Qt::WindowShortcut);
-  escape->setAutoRepeat(false);
+  // Alt+F4 closes the dialog also where no window manager takes it; so does
+  // Escape (keyPressEvent).
   ui::CloseOnAltF4(this);
 
   connect(BtnSearch, &QPushButton::clicked, this, [this] { BtnSearchClick(); });
@@ -175,6 +170,17 @@ bool TFormRicerca::eventFilter(QObject* watched, QEvent* event) {
     if (watched == OutputSearch) return OutputSearchKeyDown(key);
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// Escape closes the dialog as its close box does, as in any dialog: it gets
+// here when no control used it, so an open history list still takes Escape
+// for itself and closes only the list.
+void TFormRicerca::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool TFormRicerca::EditSearchKeyDown(const QKeyEvent* event) {
