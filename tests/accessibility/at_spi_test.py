@@ -9,8 +9,8 @@ assistive technology drives it.
 
 PROGRAM reads the sample archives beside it."""
 
+import signal
 import sys
-import time
 
 from at_spi_session import Session, Timeout, wait_for
 
@@ -213,6 +213,8 @@ def main(program):
 
 
 if __name__ == "__main__":
+    # A test run that is stopped still ends the buses and the program it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
         sys.exit(main(sys.argv[1]))
     except Timeout as error:
