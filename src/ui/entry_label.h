@@ -38,7 +38,8 @@ class EntryLabel : public QWidget {
   QColor textColor() const { return textColor_; }
   void SetTextColor(const QColor& color);
 
-  // The key that clicks the entry from anywhere in its window; empty: none.
+  // The key that clicks the entry from anywhere in its window (set once);
+  // empty: none.
   QKeySequence shortcut() const { return shortcut_; }
   void SetShortcut(const QKeySequence& key);
 
