@@ -123,7 +123,13 @@ std::string BrowserUsage() {
          "  --choose-folder  choose the archives' folder in a dialog first\n"
          "  --help      show this help\n"
          "  --version   show the program's version\n\n"
-         "Qt's own options (-style, -platform, -display, ...) are accepted as well.\n";
+         "Qt's own options (-style, -platform, -display, ...) are accepted as well.\n\n"
+         "Keys for the side-bar entries:\n"
+         "  main menu        Alt+R reviews, Alt+D demos, Alt+P patches,\n"
+         "                   Alt+S software houses, Alt+I Info, Alt+U Uscita (exit)\n"
+         "  archive windows  Alt+M Menu Principale, Alt+R Ricerca Avanzata (search\n"
+         "                   dialog), Alt+C Chiudi (close)\n"
+         "  search dialog    Escape or Alt+F4 closes it\n";
 }
 
 std::string BrowserVersion() {

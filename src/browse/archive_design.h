@@ -63,20 +63,31 @@ struct TControlDesign {
   const char* designText;  // labels: the layout's (English) text
   int textId;              // labels: the interface text set at creation; 0: fixed text
   const char* field;       // field displays: the field shown
+  const char* caption;     // field displays: the label that names it; null: none
 };
 
 constexpr TControlDesign Label(const char* name, QPoint topLeft, const char* designText, int textId,
                                TTextLook look = TTextLook::Label) {
-  return {TControlKind::Label, name, QRect(topLeft, QSize()), look, designText, textId, nullptr};
+  return {TControlKind::Label,
+          name,
+          QRect(topLeft, QSize()),
+          look,
+          designText,
+          textId,
+          nullptr,
+          nullptr};
 }
 
 constexpr TControlDesign FieldText(const char* name, QPoint topLeft, const char* field,
-                                   QSize fixedSize = QSize(), TTextLook look = TTextLook::Field) {
-  return {TControlKind::FieldText, name, QRect(topLeft, fixedSize), look, nullptr, 0, field};
+                                   const char* caption, QSize fixedSize = QSize(),
+                                   TTextLook look = TTextLook::Field) {
+  return {
+      TControlKind::FieldText, name, QRect(topLeft, fixedSize), look, nullptr, 0, field, caption};
 }
 
-constexpr TControlDesign Memo(const char* name, QRect bounds, const char* field) {
-  return {TControlKind::Memo, name, bounds, TTextLook::Memo, nullptr, 0, field};
+constexpr TControlDesign Memo(const char* name, QRect bounds, const char* field,
+                              const char* caption) {
+  return {TControlKind::Memo, name, bounds, TTextLook::Memo, nullptr, 0, field, caption};
 }
 
 }  // namespace browse

@@ -27,6 +27,7 @@
 #include "ui/close_on_alt_f4.h"
 #include "ui/db_data_source.h"
 #include "ui/db_navigator.h"
+#include "ui/db_text.h"
 #include "ui/desktop_date_format.h"
 #include "ui/entry_label.h"
 #include "ui/error_report.h"
@@ -62,6 +63,10 @@ constexpr QSize kRedLineSize(500, 1);
 constexpr QRect kLabMenu(20, 72, 40, 36);
 constexpr QRect kLabSearch(15, 128, 50, 36);
 constexpr QRect kLabClose(19, 360, 41, 18);
+// Their keys: "Menu Principale", "Ricerca Avanzata", "Chiudi".
+constexpr QKeyCombination kLabMenuKey = Qt::ALT | Qt::Key_M;
+constexpr QKeyCombination kLabSearchKey = Qt::ALT | Qt::Key_R;
+constexpr QKeyCombination kLabCloseKey = Qt::ALT | Qt::Key_C;
 
 // The report of a failed open names the archive's file first, unless the
 // message already does ("Cannot open file <path>"): four archives open at
@@ -88,6 +93,7 @@ Qt::KeyboardModifiers ShiftState(const QKeyEvent* event) {
 TArchiveForm::TArchiveForm(browse::TArchive archive, std::span<const TControlDesign> layout)
     : differences_(browse::ArchiveDifferences(archive)), layout_(layout) {
   setWindowTitle(ui::ApplicationTitle());
+  setAccessibleName(ui::AccessibleWindowName(shell::LoadText(differences_.headingTextId)));
   // Dialog-style fixed frame: caption bar and close box only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -153,6 +159,21 @@ void TArchiveForm::CreateControls() {
 
   CreateSearchRow();
   CreateSideBar();
+  NameFieldDisplays();
+}
+
+// Each field display is named by its caption for assistive technology. A
+// caption is the buddy of the first display it names (a label names one
+// control at most); a field text names its caption itself, which also
+// covers the lines of an address under one caption.
+void TArchiveForm::NameFieldDisplays() {
+  for (const TControlDesign& design : layout_) {
+    if (design.kind == TControlKind::Label || design.caption == nullptr) continue;
+    auto* caption = Control<QLabel>(design.caption);
+    QWidget* display = Control<QWidget>(design.name);
+    if (caption->buddy() == nullptr) caption->setBuddy(display);
+    if (auto* text = qobject_cast<ui::DBText*>(display)) text->SetCaption(caption);
+  }
 }
 
 void TArchiveForm::CreateSearchRow() {
@@ -169,6 +190,8 @@ void TArchiveForm::CreateSearchRow() {
   EditSearch->setGeometry(QRect(QPoint(kEditSearchLeft, top), kEditSearchSize));
   EditSearch->setFont(browse::ArchiveFormFont());
   ui::SetColor(EditSearch, QPalette::Base, kSilver);
+  // The prompt names the box (it holds no '&': no key of its own).
+  LabelTypeStr->setBuddy(EditSearch);
 
   const auto makeButton = [this](const char* name, const char* designText, QRect bounds) {
     auto* button = new QPushButton(QString::fromLatin1(designText), this);
@@ -195,6 +218,11 @@ void TArchiveForm::CreateSideBar() {
   LabMenu->setObjectName(QStringLiteral("LabMenu"));
   LabSearch = new ui::EntryLabel(QStringLiteral("Search Dialog"), kLabSearch, this);
   LabSearch->setObjectName(QStringLiteral("LabSearch"));
+  // Keys of their own, Alt and the initial of the Italian text, for those
+  // who cannot click; no control of the window uses them.
+  LabMenu->SetShortcut(kLabMenuKey);
+  LabSearch->SetShortcut(kLabSearchKey);
+  LabClose->SetShortcut(kLabCloseKey);
 }
 
 void TArchiveForm::ConnectEvents() {

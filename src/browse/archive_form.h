@@ -104,6 +104,7 @@ class TArchiveForm : public QWidget {
   void CreateControls();
   void CreateSearchRow();
   void CreateSideBar();
+  void NameFieldDisplays();
   void ConnectEvents();
   void OpenTable();
   // The focusable controls in tab order.

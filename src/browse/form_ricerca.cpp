@@ -24,6 +24,7 @@
 #include "shell/text_ids.h"
 #include "shell/texts.h"
 #include "ui/auto_size_label.h"
+#include "ui/close_on_alt_f4.h"
 #include "ui/error_report.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
@@ -136,6 +137,12 @@ void TFormRicerca::BuildControls() {
   setTabOrder(OutputSearch, BtnSearch);
   setTabOrder(BtnSearch, EditSearch);
 
+  // The prompt names the search box (it holds no '&': no key of its own).
+  LabelTypeStr->setBuddy(EditSearch);
+  // Alt+F4 closes the dialog also where no window manager takes it; so does
+  // Escape (keyPressEvent).
+  ui::CloseOnAltF4(this);
+
   connect(BtnSearch, &QPushButton::clicked, this, [this] { BtnSearchClick(); });
   connect(EditSearch, &QComboBox::activated, this, [this](int index) { EditSearchClick(index); });
   // Typed text is no history entry, so that the arrow keys start again from the first.
@@ -163,6 +170,17 @@ bool TFormRicerca::eventFilter(QObject* watched, QEvent* event) {
     if (watched == OutputSearch) return OutputSearchKeyDown(key);
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// Escape closes the dialog as its close box does, as in any dialog: it gets
+// here when no control used it, so an open history list still takes Escape
+// for itself and closes only the list.
+void TFormRicerca::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool TFormRicerca::EditSearchKeyDown(const QKeyEvent* event) {

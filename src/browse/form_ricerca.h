@@ -83,6 +83,7 @@ class TFormRicerca : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The current history entry of EditSearch while it shows typed text.

@@ -8,6 +8,7 @@
 #include "shell/engine_messages.h"
 #include "shell/pictures.h"
 #include "shell/window_registry.h"
+#include "ui/accessible_controls.h"
 #include "ui/application_title.h"
 #include "ui/error_report.h"
 #include "ui/fonts.h"
@@ -81,6 +82,9 @@ void PrepareApplication() {
   // plug-ins first, which costs start-up time for nothing.
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconPicture())));
   InstallEngineMessageBoxes();
+  // Screen readers see the drawn controls as the buttons, labels, tool bar
+  // and list they stand for.
+  ui::InstallAccessibleControls();
 }
 
 }  // namespace shell

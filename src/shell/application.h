@@ -47,7 +47,8 @@ class WindowSet {
 int RunEventLoop(const WindowSet& windows);
 
 // What the application object needs before any window is made: the bundled
-// fonts, the default font, the program icon, the engine's message boxes.
+// fonts, the default font, the program icon, the engine's message boxes,
+// the accessibility of the drawn controls.
 void PrepareApplication();
 
 }  // namespace shell

@@ -63,6 +63,7 @@ void ShowArchiveWindow(std::string_view name) {
 TFormMenu::TFormMenu() {
   setObjectName(QStringLiteral("FormMenu"));
   setWindowTitle(ui::ApplicationTitle());
+  setAccessibleName(ui::AccessibleWindowName(shell::LoadText(shell::text_id::kMainMenu)));
   // Single fixed border: system menu and minimise box, no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -92,24 +93,29 @@ void TFormMenu::CreateControls() {
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->SetPicture(QPixmap::fromImage(shell::BackgroundScreenImage()));
 
-  // The design texts are replaced by FormCreate.
+  // The design texts are replaced by FormCreate. Each entry has a key of
+  // its own for those who cannot click it, Alt and a letter of its Italian
+  // text (the archive's name, "Info", "Uscita"); no control of the menu
+  // uses them.
   struct EntryDesign {
     ui::EntryLabel* TFormMenu::*label;
     const char* name;
     const char* designText;
     QRect geometry;
+    Qt::Key altKey;
   };
   static constexpr EntryDesign kEntries[] = {
-      {&TFormMenu::LabReviews, "LabReviews", "Reviews Database", {8, 72, 66, 36}},
-      {&TFormMenu::LabCompany, "LabCompany", "Company Database", {8, 240, 66, 36}},
-      {&TFormMenu::LabDemos, "LabDemos", "Demos Database", {8, 128, 66, 36}},
-      {&TFormMenu::LabAbout, "LabAbout", "About", {21, 328, 41, 18}},
-      {&TFormMenu::LabPatches, "LabPatches", "Patches Database", {8, 184, 66, 36}},
-      {&TFormMenu::LabExit, "LabExit", "Exit", {28, 360, 27, 18}},
+      {&TFormMenu::LabReviews, "LabReviews", "Reviews Database", {8, 72, 66, 36}, Qt::Key_R},
+      {&TFormMenu::LabCompany, "LabCompany", "Company Database", {8, 240, 66, 36}, Qt::Key_S},
+      {&TFormMenu::LabDemos, "LabDemos", "Demos Database", {8, 128, 66, 36}, Qt::Key_D},
+      {&TFormMenu::LabAbout, "LabAbout", "About", {21, 328, 41, 18}, Qt::Key_I},
+      {&TFormMenu::LabPatches, "LabPatches", "Patches Database", {8, 184, 66, 36}, Qt::Key_P},
+      {&TFormMenu::LabExit, "LabExit", "Exit", {28, 360, 27, 18}, Qt::Key_U},
   };
   for (const EntryDesign& entry : kEntries) {
     auto* label = new ui::EntryLabel(QString::fromLatin1(entry.designText), entry.geometry, this);
     label->setObjectName(QString::fromLatin1(entry.name));
+    label->SetShortcut(Qt::ALT | entry.altKey);
     this->*entry.label = label;
   }
 

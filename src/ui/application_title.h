@@ -10,4 +10,11 @@ inline QString ApplicationTitle() {
   return QStringLiteral("Quorvel DISC");
 }
 
+// The name assistive technology gives a window whose title bar shows only
+// the application's title, so that each window is told apart: what the
+// window holds, then the title ("Database Recensioni \u2014 Quorvel DISC").
+inline QString AccessibleWindowName(const QString& what) {
+  return what + QStringLiteral(" \u2014 ") + ApplicationTitle();
+}
+
 }  // namespace ui

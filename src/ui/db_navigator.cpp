@@ -1,5 +1,6 @@
 #include "ui/db_navigator.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,6 +8,7 @@
 #include <QStyleOptionButton>
 #include <QToolTip>
 #include <functional>
+#include <utility>
 
 #include "ui/error_report.h"
 
@@ -89,8 +91,28 @@ void DBNavigator::DataChanged() {
   const bool canGoOn = active && !dataSet->Eof();
   const std::array<bool, kButtonCount> enabled{canGoBack, canGoBack, canGoOn, canGoOn};
   if (enabled == enabled_) return;
-  enabled_ = enabled;
+  const std::array<bool, kButtonCount> was = std::exchange(enabled_, enabled);
   update();
+  if (!QAccessible::isActive()) return;
+  QAccessibleInterface* navigator = QAccessible::queryAccessibleInterface(this);
+  for (int button = 0; button < kButtonCount; ++button) {
+    if (was[button] == enabled_[button]) continue;
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(navigator->child(button), changed);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void DBNavigator::Press(Button button) {
+  Guarded([&] { BtnClick(button); });
+}
+
+void DBNavigator::AnnounceFocusedButton() {
+  if (!QAccessible::isActive() || !hasFocus()) return;
+  QAccessibleEvent event(this, QAccessible::Focus);
+  event.setChild(focused_);
+  QAccessible::updateAccessibility(&event);
 }
 
 void DBNavigator::BtnClick(Button button) {
@@ -170,6 +192,7 @@ void DBNavigator::mousePressEvent(QMouseEvent* event) {
     pressedInside_ = true;
   }
   update();
+  AnnounceFocusedButton();
 }
 
 void DBNavigator::mouseMoveEvent(QMouseEvent* event) {
@@ -188,7 +211,7 @@ void DBNavigator::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = -1;
   pressedInside_ = false;
   update();
-  if (click) Guarded([&] { BtnClick(button); });
+  if (click) Press(button);
 }
 
 void DBNavigator::keyPressEvent(QKeyEvent* event) {
@@ -196,13 +219,15 @@ void DBNavigator::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Left:
       if (focused_ > nbFirst) focused_ = Button(focused_ - 1);
       update();
+      AnnounceFocusedButton();
       break;
     case Qt::Key_Right:
       if (focused_ < nbLast) focused_ = Button(focused_ + 1);
       update();
+      AnnounceFocusedButton();
       break;
     case Qt::Key_Space:
-      Guarded([this] { BtnClick(focused_); });
+      Press(focused_);
       break;
     default:
       QWidget::keyPressEvent(event);
@@ -212,6 +237,7 @@ void DBNavigator::keyPressEvent(QKeyEvent* event) {
 void DBNavigator::focusInEvent(QFocusEvent* event) {
   update();
   QWidget::focusInEvent(event);
+  AnnounceFocusedButton();
 }
 
 void DBNavigator::focusOutEvent(QFocusEvent* event) {

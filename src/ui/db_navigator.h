@@ -10,6 +10,10 @@
 // Space presses the focused button; a click gives it the focus and makes
 // the clicked button the focused one. The buttons share the width equally.
 //
+// Assistive technology sees a tool bar of four named buttons
+// (ui/db_navigator_accessible.h); the navigator tells it when a button is
+// enabled or disabled and which button has the focus.
+//
 // Usage:
 //   auto* navigator = new ui::DBNavigator(window);
 //   navigator->setGeometry(432, 37, 188, 20);
@@ -43,6 +47,8 @@ class DBNavigator : public QWidget {
 
   // Moves the data set's cursor as the button does (when the button is enabled).
   void BtnClick(Button button);
+  // A click on the button: BtnClick, an error going to the standard report.
+  void Press(Button button);
 
  protected:
   bool event(QEvent* event) override;
@@ -59,6 +65,8 @@ class DBNavigator : public QWidget {
   // The button under `pos`, or -1.
   int ButtonAt(const QPoint& pos) const;
   void PaintButton(QPainter& painter, Button button) const;
+  // Tells assistive technology which button has the focus.
+  void AnnounceFocusedButton();
 
   DataLink link_;
   std::array<bool, kButtonCount> enabled_{};

@@ -1,8 +1,10 @@
 #include "ui/db_text.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPainter>
 #include <functional>
+#include <utility>
 
 #include "ui/fonts.h"
 
@@ -37,9 +39,14 @@ void DBText::SetTextColor(const QColor& color) {
 void DBText::DataChanged() {
   QString text = link_.FieldText(dataField_);
   if (text == text_) return;
-  text_ = std::move(text);
+  const QString old = std::exchange(text_, std::move(text));
   AdjustBounds();
   update();
+  // What a screen reader speaks from when the record changes.
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent event(this, 0, old, text_);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void DBText::AdjustBounds() {

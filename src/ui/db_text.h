@@ -3,6 +3,10 @@
 // whenever the current record changes. It never takes the focus and has a
 // transparent background.
 //
+// To assistive technology it is a read-only label named by its caption (the
+// window's label above it), holding the text shown; each new text is
+// announced as a change of that text.
+//
 // Two sizings, as the window layouts use them:
 //  - auto-size: the control takes the width and height of its text on one
 //    line (an empty text measures as one blank); Left and Top stay;
@@ -20,6 +24,8 @@
 #pragma once
 
 #include <QColor>
+#include <QLabel>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -50,6 +56,10 @@ class DBText : public QWidget {
   // The text shown.
   const QString& Text() const { return text_; }
 
+  // The caption that names the control; none: it is named by its text.
+  QLabel* Caption() const { return caption_; }
+  void SetCaption(QLabel* caption) { caption_ = caption; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -61,6 +71,7 @@ class DBText : public QWidget {
   DataLink link_;
   std::string dataField_;
   QString text_;
+  QPointer<QLabel> caption_;
   QColor textColor_;
   bool autoSize_ = false;
   bool wordWrap_ = false;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 
 #include "ui/fonts.h"
 #include "ui/word_wrap.h"
@@ -31,6 +32,13 @@ void EntryLabel::SetTextColor(const QColor& color) {
   if (color == textColor_) return;
   textColor_ = color;
   update();
+}
+
+void EntryLabel::SetShortcut(const QKeySequence& key) {
+  shortcut_ = key;
+  // Active while the entry's window is: a key of the window, not of a control.
+  auto* shortcut = new QShortcut(key, this, this, &EntryLabel::clicked, Qt::WindowShortcut);
+  shortcut->setAutoRepeat(false);
 }
 
 void EntryLabel::HighlightHovered(std::initializer_list<EntryLabel*> entries,

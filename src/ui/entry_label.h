@@ -3,9 +3,14 @@
 // entry sizes itself to its text (word-wrapped within its current width) and
 // reports clicks and every mouse move over it, so the window can run one
 // hover handler for all its entries and its background picture.
+//
+// An entry may also have a key of its own (SetShortcut): pressed anywhere in
+// the entry's window it acts as a click, while the entry stays out of the
+// focus chain and draws nothing for it.
 #pragma once
 
 #include <QColor>
+#include <QKeySequence>
 #include <QStringList>
 #include <QWidget>
 #include <initializer_list>
@@ -33,6 +38,11 @@ class EntryLabel : public QWidget {
   QColor textColor() const { return textColor_; }
   void SetTextColor(const QColor& color);
 
+  // The key that clicks the entry from anywhere in its window (set once);
+  // empty: none.
+  QKeySequence shortcut() const { return shortcut_; }
+  void SetShortcut(const QKeySequence& key);
+
   // The hover handler of a window's side bar: the entry `hovered` turns red
   // and every other of `entries` white; anything else hovered (the
   // background picture) turns them all white.
@@ -56,6 +66,7 @@ class EntryLabel : public QWidget {
   std::optional<int> pendingWrapWidth_;
   QColor textColor_ = kNormalText;
   bool pressed_ = false;
+  QKeySequence shortcut_;
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/uniform_list_view.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -202,6 +203,30 @@ void TUniformListView::dataChanged(const QModelIndex& topLeft, const QModelIndex
                                    const QList<int>& roles) {
   if (topLeft.row() == 0) scheduleDelayedItemsLayout();  // the first line gives the size
   QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void TUniformListView::selectionChanged(const QItemSelection& selected,
+                                        const QItemSelection& deselected) {
+  QAbstractItemView::selectionChanged(selected, deselected);
+  if (!QAccessible::isActive()) return;
+  const auto announce = [this](const QItemSelection& lines, QAccessible::Event change) {
+    for (const QModelIndex& index : lines.indexes()) {
+      if (index.parent() != rootIndex()) continue;
+      QAccessibleEvent event(this, change);
+      event.setChild(index.row());
+      QAccessible::updateAccessibility(&event);
+    }
+  };
+  announce(deselected, QAccessible::SelectionRemove);
+  announce(selected, QAccessible::SelectionAdd);
+}
+
+void TUniformListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QAbstractItemView::currentChanged(current, previous);
+  if (!QAccessible::isActive() || !hasFocus() || !current.isValid()) return;
+  QAccessibleEvent event(this, QAccessible::Focus);
+  event.setChild(current.row());
+  QAccessible::updateAccessibility(&event);
 }
 
 void TUniformListView::updateGeometries() {

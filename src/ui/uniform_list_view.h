@@ -11,6 +11,9 @@
 // line by line and to the ends, a click selecting the line under it. Page
 // Up and Page Down move by a page less one line, as a list box does.
 //
+// Assistive technology sees a list of its lines (ui/uniform_list_accessible.h);
+// the view tells it which lines are selected and which one has the focus.
+//
 // Usage:
 //   auto* view = new ui::TUniformListView(parent);
 //   view->setModel(model);   // a flat model: rows of column 0
@@ -49,6 +52,8 @@ class TUniformListView : public QAbstractItemView {
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                    const QList<int>& roles = QList<int>()) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   int Rows() const;

@@ -1,5 +1,5 @@
 // The main menu: its layout and texts, the hover rule of the side-bar
-// entries, and the entries that show the archive windows.
+// entries, and the entries that show the archive windows, by click and by key.
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "browse/archive_windows.h"
 #include "message_recorder.h"
+#include "shell/about_box.h"
 #include "shell/application.h"
 #include "shell/form_menu.h"
 #include "shell/pictures.h"
@@ -246,7 +247,67 @@ class MenuTest : public QObject {
     archive->hide();
   }
 
+  // Each entry's key does what a click does, from the keyboard alone. The
+  // entries stay out of the focus chain and draw nothing for their keys.
+  void entryKeys_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("opens");  // the window shown; empty: the menu closes
+    QTest::newRow("Alt+R") << "LabReviews" << QKeySequence(Qt::ALT | Qt::Key_R) << "FormReviews";
+    QTest::newRow("Alt+D") << "LabDemos" << QKeySequence(Qt::ALT | Qt::Key_D) << "FormDemo";
+    QTest::newRow("Alt+P") << "LabPatches" << QKeySequence(Qt::ALT | Qt::Key_P) << "FormPatches";
+    QTest::newRow("Alt+S") << "LabCompany" << QKeySequence(Qt::ALT | Qt::Key_S) << "FormCompany";
+    QTest::newRow("Alt+I") << "LabAbout" << QKeySequence(Qt::ALT | Qt::Key_I) << "AboutBox";
+    QTest::newRow("Alt+U") << "LabExit" << QKeySequence(Qt::ALT | Qt::Key_U) << "";
+  }
+  void entryKeys() {
+    QFETCH(QString, entry);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, opens);
+    MessageRecorder boxes;
+    FormMenu->show();
+    FormMenu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FormMenu));
+    QCOMPARE(Entry(entry)->shortcut(), key);
+    QList<QImage> entries;
+    for (ui::EntryLabel* e : Entries()) {
+      QCOMPARE(e->focusPolicy(), Qt::NoFocus);
+      entries << e->grab().toImage();
+    }
+
+    // The modal About box runs a loop of its own: it is closed from inside.
+    bool aboutShown = false;
+    if (opens == "AboutBox") {
+      QTimer::singleShot(0, [&] {
+        aboutShown = AboutBox->isVisible() && QApplication::activeModalWidget() == AboutBox;
+        AboutBox->reject();
+      });
+    }
+    QTest::keyClick(FormMenu, key[0].key(), key[0].keyboardModifiers());
+
+    if (opens.isEmpty()) {
+      QVERIFY(!FormMenu->isVisible());
+    } else if (opens == "AboutBox") {
+      QVERIFY(aboutShown);
+    } else {
+      QWidget* archive = ArchiveWindow(opens);
+      QVERIFY(archive->isVisible());
+      QTRY_COMPARE(QApplication::activeWindow(), archive);
+      archive->hide();
+    }
+    QList<QImage> after;
+    for (ui::EntryLabel* e : Entries()) after << e->grab().toImage();
+    QVERIFY(after == entries);
+    QVERIFY(boxes.shown.isEmpty());
+    FormMenu->show();
+  }
+
  private:
+  static QList<ui::EntryLabel*> Entries() {
+    return {FormMenu->LabReviews, FormMenu->LabDemos, FormMenu->LabPatches,
+            FormMenu->LabCompany, FormMenu->LabAbout, FormMenu->LabExit};
+  }
+
   static ui::EntryLabel* Entry(const QString& name) {
     return FormMenu->findChild<ui::EntryLabel*>(name);
   }

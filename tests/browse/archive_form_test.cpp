@@ -131,6 +131,8 @@ class ArchiveFormTest : public QObject {
   void altF4ClosesTheWindowFromAnyControl_data();
   void altF4ClosesTheWindowFromAnyControl();
   void mainMenuEntryRestoresAMinimisedMenu();
+  void sideBarKeysActAsClicks_data();
+  void sideBarKeysActAsClicks();
 
  private:
   std::unique_ptr<TFormMenu> menu_;
@@ -800,6 +802,63 @@ void ArchiveFormTest::mainMenuEntryRestoresAMinimisedMenu() {
   QVERIFY(menu_->isVisible());
   QVERIFY(!menu_->isMinimized());
   QTRY_COMPARE(QApplication::activeWindow(), menu_.get());
+  menu_->hide();
+}
+
+void ArchiveFormTest::sideBarKeysActAsClicks_data() {
+  QTest::addColumn<int>("window");
+  QTest::addColumn<QString>("focused");
+  QTest::addColumn<QKeySequence>("key");
+  QTest::addColumn<QString>("does");  // "menu", "dialog" or "close"
+  const QKeySequence menu(Qt::ALT | Qt::Key_M), dialog(Qt::ALT | Qt::Key_R),
+      close(Qt::ALT | Qt::Key_C);
+  QTest::newRow("reviews, navigator, Alt+M") << 0 << "ReviewsNavigator" << menu << "menu";
+  QTest::newRow("reviews, memo, Alt+R") << 0 << "DBMemo3" << dialog << "dialog";
+  QTest::newRow("reviews, search box, Alt+C") << 0 << "EditSearch" << close << "close";
+  QTest::newRow("demos, search box, Alt+R") << 1 << "EditSearch" << dialog << "dialog";
+  QTest::newRow("patches, button, Alt+M") << 2 << "BtnSearch" << menu << "menu";
+  QTest::newRow("patches, memo, Alt+C") << 2 << "DBMemo1" << close << "close";
+  QTest::newRow("company, navigator, Alt+R") << 3 << "CompanyNavigator" << dialog << "dialog";
+}
+
+// Alt and the initial of each side-bar entry act as its click from
+// whichever control has the focus. The focus stays where it was, the
+// focused control takes nothing from the key, and the entries draw nothing.
+void ArchiveFormTest::sideBarKeysActAsClicks() {
+  QFETCH(int, window);
+  QFETCH(QString, focused);
+  QFETCH(QKeySequence, key);
+  QFETCH(QString, does);
+  const FileBesideExecutable table(kWindows[window].file, OneRecordTable("TITLE"));
+  std::unique_ptr<TArchiveForm> form(kWindows[window].make());
+  ShowActive(*form);
+  QWidget* target = form->Control<QWidget>(focused.toLatin1().constData());
+  target->setFocus();
+  form->EditSearch->setText("abc");
+  QList<QImage> entries;
+  for (ui::EntryLabel* entry : {form->LabMenu, form->LabSearch, form->LabClose}) {
+    QCOMPARE(entry->focusPolicy(), Qt::NoFocus);
+    entries << entry->grab().toImage();
+  }
+
+  QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
+
+  if (does == "menu") {
+    QVERIFY(menu_->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), menu_.get());
+    QVERIFY(form->isVisible());
+  } else if (does == "dialog") {
+    QVERIFY(form->SearchDialog != nullptr && form->SearchDialog->isVisible());
+  } else {
+    QVERIFY(!form->isVisible());
+  }
+  QCOMPARE(form->focusWidget(), target);
+  QCOMPARE(form->EditSearch->text(), QStringLiteral("abc"));
+  QList<QImage> after;
+  for (ui::EntryLabel* entry : {form->LabMenu, form->LabSearch, form->LabClose}) {
+    after << entry->grab().toImage();
+  }
+  QVERIFY(after == entries);
   menu_->hide();
 }
 

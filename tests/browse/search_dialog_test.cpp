@@ -414,6 +414,43 @@ class SearchDialogTest : public QObject {
     QCOMPARE(Lines(), (QList<Line>{{3, "Myst"}}));
   }
 
+  // Escape and Alt+F4 close the dialog from whichever control has the
+  // focus (Alt+F4 also without a window manager, as here), keeping its
+  // lines; Escape in the open history list closes only the list.
+  void escapeAndAltF4CloseTheDialog_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const char* control : {"EditSearch", "BtnSearch", "OutputSearch"}) {
+      QTest::addRow("Escape, %s", control) << control << int(Qt::Key_Escape) << int(Qt::NoModifier);
+      QTest::addRow("Alt+F4, %s", control) << control << int(Qt::Key_F4) << int(Qt::AltModifier);
+    }
+  }
+  void escapeAndAltF4CloseTheDialog() {
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Search("doom");
+    FocusOnEditBox();
+    QWidget* control = dialog_->findChild<QWidget*>(focused);
+    control->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(dialog_->isHidden());
+    QCOMPARE(Lines(), (QList<Line>{{1, "Doom"}, {2, "Doom"}}));
+  }
+  void escapeInTheHistoryListClosesOnlyTheList() {
+    Search("doom");
+    QWidget* box = FocusOnEditBox();
+    dialog_->EditSearch->showPopup();
+    QWidget* popup = dialog_->EditSearch->view();
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+    QVERIFY(dialog_->isVisible());
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(dialog_->isHidden());
+  }
+
   void closingKeepsResultsAndHistory() {
     Search("doom");
     QVERIFY(shell::CloseForm(dialog_.get()));

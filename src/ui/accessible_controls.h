@@ -1,0 +1,12 @@
+// Makes the program's own drawn controls known to assistive technology:
+// side-bar entries, field texts, the navigator and the list of uniform lines
+// get the interfaces of ui/*_accessible.h. Qt's own widgets need none.
+#pragma once
+
+namespace ui {
+
+// Installs the factory of those interfaces; once per process, before the
+// first window is made (later calls do nothing).
+void InstallAccessibleControls();
+
+}  // namespace ui
