@@ -117,8 +117,10 @@ TEST(BrowserAnswers, StreamsAndStatus) {
             "quorvel-disc: 'x' does not exist\n" + app::BrowserUsage());
 
   for (const Action action : {Action::kHelp, Action::kVersion}) {
+    app::BrowserCommandLine asked;
+    asked.action = action;
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(app::AnswerWithoutRunning({action, std::nullopt, {}}), 0);
+    EXPECT_EQ(app::AnswerWithoutRunning(asked), 0);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, action == Action::kHelp ? app::BrowserUsage() : app::BrowserVersion());
   }
