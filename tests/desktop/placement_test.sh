@@ -29,16 +29,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "placement: $*" >&2; [[ -f $store ]] && cat "$store" >&2; exit 1; }
 
-# Polls `condition` (a command) for up to 60 s.
-wait_until() {
-  local what=$1
-  shift
-  for _ in $(seq 600); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
+source "$(dirname "$0")/wait_until.sh"
 
 if ((with_wm)); then
   openbox --sm-disable >"$work/openbox.log" 2>&1 &

@@ -33,15 +33,7 @@ fail() {
   exit 1
 }
 
-wait_until() {  # WHAT COMMAND...: polls the command for up to 60 s
-  local what=$1
-  shift
-  for _ in $(seq 600); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
+source "$(dirname "$0")/wait_until.sh"
 
 # The compositor's output is a window at the X screen's corner; no panel,
 # windows appear and go without animation.
