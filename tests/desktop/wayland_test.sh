@@ -156,6 +156,16 @@ echo "wayland: natively, maximise does nothing; stored maximised opens normal; s
 # 3. Only Wayland there: natively, by Qt's own choice.
 start -u DISPLAY
 wait_until "the menu on the compositor" shows_red
-xdotool mousemove $((client_left + 300)) $((client_top + 200)) key alt+F4
+wait_until "the menu drawn" same_box_twice
+# Weston places a new window where it likes and gives it the keyboard when
+# it is ready: a click into the menu first, and Alt+F4 again while the
+# program still runs.
+read -r left top width height < <(red_box)
+close_menu() {
+  xdotool mousemove $((left + 300)) $((top + height - 449 + 200)) click 1 key alt+F4
+  sleep 0.5
+  ! alive
+}
+wait_until "the program's end after Alt+F4" close_menu
 ended_well
 echo "wayland: without DISPLAY the program runs natively"
