@@ -181,14 +181,25 @@ std::optional<std::uint64_t> MemoFile::NextBlockInUse(std::uint64_t block) const
 }
 
 std::optional<Memo> MemoFile::ReadDbase3(std::uint64_t block, std::string& problem) const {
-  const std::uint64_t start = block * blockSize_;
-  // The memo runs to its end mark, at most to the next block in use and
-  // kDbase3MemoLimit bytes: a memo that lost its end mark does not take in
-  // the memos after it. The blocks in use are learned at the first memo.
-  if (!usedBlocks_ && blocksInUse_) {
+  std::optional<Memo> memo = ReadDbase3Within(block, problem);
+  // A memo that ends inside its own first block cannot have run on into
+  // another: every memo starts a block. One that runs past it may have lost
+  // its end mark and taken in the memos after it, so only then are the
+  // blocks in use learned (a second reading of the table, once) and the
+  // memo read again up to the next of them.
+  if (memo && !usedBlocks_ && blocksInUse_ && memo->bytes.size() + 2 > blockSize_) {
     usedBlocks_ = blocksInUse_();
     std::sort(usedBlocks_->begin(), usedBlocks_->end());
+    memo = ReadDbase3Within(block, problem);
   }
+  return memo;
+}
+
+std::optional<Memo> MemoFile::ReadDbase3Within(std::uint64_t block, std::string& problem) const {
+  const std::uint64_t start = block * blockSize_;
+  // The memo runs to its end mark, at most to the next block in use (once
+  // known) and kDbase3MemoLimit bytes: a memo that lost its end mark does
+  // not take in the memos after it.
   std::uint64_t bound = std::min(file_.Size(), start + kDbase3MemoLimit);
   if (const auto next = NextBlockInUse(block)) bound = std::min(bound, *next * blockSize_);
   // Read in pieces of whole blocks, so that a short memo costs one small read.

@@ -68,7 +68,8 @@ class MemoFile {
   std::optional<Memo> Read(std::uint64_t block, std::string& problem) const;
 
   // Where the blocks the table's records use can be learned: asked once,
-  // at the first dBASE III memo, for the block numbers (in any order).
+  // at the first dBASE III memo that runs past its own first block, for the
+  // block numbers (in any order).
   // Without it a memo that lacks its end mark ends at kDbase3MemoLimit (or
   // at a later memo's end mark).
   void SetBlocksInUse(std::function<std::vector<std::uint64_t>()> blocksInUse) {
@@ -83,6 +84,9 @@ class MemoFile {
   std::optional<Memo> ReadFoxPro(std::uint64_t start, std::string& problem) const;
   std::optional<Memo> ReadDbase4(std::uint64_t start, std::string& problem) const;
   std::optional<Memo> ReadDbase3(std::uint64_t block, std::string& problem) const;
+  // The memo read up to its end mark, the next block in use as far as known
+  // and the limit.
+  std::optional<Memo> ReadDbase3Within(std::uint64_t block, std::string& problem) const;
   // The first block after `block` that a record uses, once they are known.
   std::optional<std::uint64_t> NextBlockInUse(std::uint64_t block) const;
 

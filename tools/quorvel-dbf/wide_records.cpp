@@ -129,7 +129,8 @@ std::optional<std::string> WideRecords::Open(const std::string& path, const Stan
       memo_.emplace(dbf::MemoFile::Open(*found));
       memoPath_ = memoSource_ = *found;
       // The blocks the records use end a dBASE III memo that lacks its end
-      // mark: learned, when one does, by a second reading of the table.
+      // mark: learned by a second reading of the table, only once a memo
+      // runs past its first block.
       memo_->SetBlocksInUse([tablePath = input.Path()] { return MemoBlocksInUse(tablePath); });
     } catch (const dbf::Exception& e) {
       memoSource_ = "not read";
