@@ -15,10 +15,10 @@
 #include <cstdio>
 #include <string>
 
-#include "dbf/code_page.h"
 #include "dbf/errors.h"
-#include "dbf/memo_file.h"
-#include "dbf/wide_table.h"
+#include "dbf/wide/code_page.h"
+#include "dbf/wide/memo_file.h"
+#include "dbf/wide/wide_table.h"
 #include "fuzz_input.h"
 
 const char* const fuzz_input::kTargetName = "wide_reader_fuzzer";

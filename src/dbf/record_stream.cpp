@@ -29,18 +29,11 @@ std::optional<std::string> RecordStream::Open(const std::string& path) {
 std::optional<std::string> RecordStream::OpenChecked(const std::string& path) {
   if (auto error = OpenTableFile(path, file_)) return error;
 
-  // The load's checks, in its order: the header, then each field.
-  HeaderImage image{};
-  DbfHeader header;
-  if (const std::int32_t rc = ReadHeaderArea(*file_, image, header); rc != kOk) {
-    return ErrorMessage(rc);
-  }
-  if (const std::int32_t rc = ReadFields(*file_, header.NumFields(), fields_); rc != kOk) {
-    return ErrorMessage(rc);
-  }
-  if (const std::int32_t rc = CheckRecordCapacity(header, file_->Size()); rc != kOk) {
-    return ErrorMessage(rc);
-  }
+  // The load's checks, in its order: the header, each field, the limits.
+  TableLayout layout = ReadLayout(*file_, Reading::kArchive);
+  if (const Disagreement* refusal = layout.Refusal()) return refusal->text;
+  fields_ = std::move(layout.fields);
+  const DbfHeader& header = layout.header;
 
   // The open's checks: the header's date, then each field as a definition.
   try {

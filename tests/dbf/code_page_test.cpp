@@ -1,6 +1,6 @@
 // Code pages: the driver-id table, .cpg names, the choice for a table and
 // the decoders, Windows-1252 keeping the program's own mapping.
-#include "dbf/code_page.h"
+#include "dbf/wide/code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Field bytes of every type decoded into typed values; each expected value
 // worked out by hand from the bytes.
-#include "dbf/typed_field.h"
+#include "dbf/wide/typed_field.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dbf/wide_table.h"
+#include "dbf/wide/wide_table.h"
 
 namespace dbf::test {
 namespace {
@@ -28,16 +28,16 @@ constexpr auto kDbase = DbfFamily::kDbase;
 constexpr auto kVfp = DbfFamily::kVisualFoxPro;
 constexpr auto kD7 = DbfFamily::kDbase7;
 
-std::optional<TypedValue> Decode(const WideField& f, DbfFamily family, const B& bytes,
+std::optional<TypedValue> Decode(const TDBFField& f, DbfFamily family, const B& bytes,
                                  std::string_view nullFlags, std::string& problem) {
   return DecodeField(f, family, " " + bytes, nullFlags, problem);
 }
 
-WideField FieldOf(char letter, std::size_t length) {
-  WideField f;
-  f.letter = letter;
-  f.length = static_cast<std::uint16_t>(length);
-  f.offset = 1;
+TDBFField FieldOf(char letter, std::size_t length) {
+  TDBFField f;
+  f.Letter = static_cast<std::uint8_t>(letter);
+  f.Length = static_cast<std::uint16_t>(length);
+  f.Offset = 1;
   return f;
 }
 
@@ -148,11 +148,11 @@ TEST(TypedField, BytesThatAreNoValue) {
 
 // _NullFlags: bit n of the record's flags, low bit of the first byte first.
 TEST(TypedField, NullAndVaryingLengthBits) {
-  WideField name = FieldOf('V', 6);
-  name.varLengthBit = 0;
-  name.nullBit = 9;
-  WideField blob = FieldOf('Q', 6);
-  blob.varLengthBit = 8;
+  TDBFField name = FieldOf('V', 6);
+  name.VarLengthBit = 0;
+  name.NullBit = 9;
+  TDBFField blob = FieldOf('Q', 6);
+  blob.VarLengthBit = 8;
   std::string problem;
   const auto full = Decode(name, kVfp, B("abc\0\0\x03", 6), B("\0\0", 2), problem);
   ASSERT_TRUE(full);
@@ -169,8 +169,8 @@ TEST(TypedField, NullAndVaryingLengthBits) {
   EXPECT_FALSE(Decode(blob, kVfp, "abcde\x06", B("\0\x01", 2), problem));
   EXPECT_EQ(problem, "varying length 6 exceeds the field");
 
-  WideField price = FieldOf('Y', 8);
-  price.nullBit = 2;
+  TDBFField price = FieldOf('Y', 8);
+  price.NullBit = 2;
   EXPECT_EQ(Decode(price, kVfp, B(8, '\0'), "\x04", problem)->kind, ValueKind::kNull);
   EXPECT_EQ(Decode(price, kVfp, B(8, '\0'), "\x03", problem)->text, "0.0000");
 }
@@ -185,14 +185,14 @@ TEST(TypedField, OFieldOfARealVisualFoxProTable) {
   WideTable table;
   ASSERT_FALSE(table.Open(path));
   const auto column = [&table](const std::string& name) {
-    for (const WideField& f : table.Fields()) {
-      if (f.name == name) return f;
+    for (const TDBFField& f : table.Fields()) {
+      if (f.Name == name) return f;
     }
     ADD_FAILURE() << "no field " << name;
-    return WideField{};
+    return TDBFField{};
   };
-  const WideField o = column("DOUBLE2"), b = column("DOUBLE1"), n = column("NUMERIC");
-  ASSERT_EQ(o.letter, 'O');
+  const TDBFField o = column("DOUBLE2"), b = column("DOUBLE1"), n = column("NUMERIC");
+  ASSERT_EQ(o.Letter, 'O');
   std::vector<std::string> values;
   std::string error, problem;
   while (const auto record = table.Next(error)) {

@@ -1,7 +1,7 @@
 // Tables opened by the wider rules: the tolerances for what real writers do
 // (long texts, a missing terminator, a record length counted short) and the
 // refusals, each with its cause.
-#include "dbf/wide_table.h"
+#include "dbf/wide/wide_table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace dbf::test {
 namespace {
 
 struct Opened {
-  std::vector<WideField> fields;
+  std::vector<TDBFField> fields;
   std::vector<std::string> records;
 };
 
@@ -38,7 +38,7 @@ TEST(WideTable, LongTextsKeepTheirLengthsHighByteInTheDecimals) {
   WriteFile(dir.File("fox.dbf"), BuildDbf(foxPro));
   const Opened fox = OpenAndRead(dir.File("fox.dbf"));
   ASSERT_EQ(fox.fields.size(), 1u);
-  EXPECT_EQ(fox.fields[0].length, 300);
+  EXPECT_EQ(fox.fields[0].Length, 300);
   ASSERT_EQ(fox.records.size(), 1u);
   EXPECT_EQ(fox.records[0].back(), 'z');
 
@@ -50,8 +50,8 @@ TEST(WideTable, LongTextsKeepTheirLengthsHighByteInTheDecimals) {
   WriteFile(dir.File("excel.dbf"), BuildDbf(excel));
   const Opened other = OpenAndRead(dir.File("excel.dbf"));
   ASSERT_EQ(other.fields.size(), 2u);
-  EXPECT_EQ(other.fields[0].length, 4);
-  EXPECT_EQ(other.fields[1].offset, 5u);
+  EXPECT_EQ(other.fields[0].Length, 4);
+  EXPECT_EQ(other.fields[1].Offset, 5u);
 }
 
 TEST(WideTable, DescriptorsEndWithoutATerminator) {
@@ -61,7 +61,7 @@ TEST(WideTable, DescriptorsEndWithoutATerminator) {
   WriteFile(dir.File("t.dbf"), BuildDbf(fixture));
   const Opened opened = OpenAndRead(dir.File("t.dbf"));
   ASSERT_EQ(opened.fields.size(), 2u);
-  EXPECT_EQ(opened.fields[1].name, "QTY");
+  EXPECT_EQ(opened.fields[1].Name, "QTY");
   ASSERT_EQ(opened.records.size(), 3u);
   EXPECT_EQ(opened.records[2], " Gamma 33");
 }

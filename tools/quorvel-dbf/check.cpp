@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli_support.h"
-#include "dbf/wide_table.h"
+#include "dbf/wide/wide_table.h"
 #include "open_table.h"
 #include "output_buffer.h"
 #include "standard_input.h"
@@ -64,8 +64,8 @@ int RunCheck(const std::vector<std::string>& args) {
     dbf::WideTable wide;
     if (!wide.Open(input.Path())) {
       const dbf::RecordArea& area = wide.Area();
-      for (const std::string& disagreement : area.disagreements) {
-        output.Printf("%s: %s\n", shown, disagreement.c_str());
+      for (const dbf::Disagreement& disagreement : wide.Layout().disagreements) {
+        output.Printf("%s: %s\n", shown, disagreement.text.c_str());
       }
       if (loaded && static_cast<std::uint64_t>(*loaded) != area.records) {
         output.Printf("%s: the browser reads %lld records, the file holds %llu\n", shown,

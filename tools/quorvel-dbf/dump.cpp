@@ -26,7 +26,7 @@
 #include "standard_input.h"
 #include "subcommands.h"
 #include "text_encoder.h"
-#include "wide_records.h"
+#include "tool_records.h"
 
 namespace quorvel_dbf {
 namespace {
@@ -261,7 +261,7 @@ int DumpRecords(Records& records, const DumpOptions& options) {
       std::string_view text;
       bool failed = false;
       try {
-        if constexpr (std::is_same_v<Records, WideRecords>) {
+        if constexpr (std::is_same_v<Records, ToolRecords>) {
           if (typed) {
             records.Typed(i, value);
             if (value.kind == JsonValue::kString) {
@@ -320,7 +320,7 @@ int DumpRecords(Records& records, const DumpOptions& options) {
     records.Report(readError);
     status = kExitError;
   }
-  if constexpr (std::is_same_v<Records, WideRecords>) {
+  if constexpr (std::is_same_v<Records, ToolRecords>) {
     if (records.LeftBytesUnread()) status = kExitError;
   }
   return output.Finish(status);
@@ -339,7 +339,7 @@ int RunDump(const std::vector<std::string>& args) {
   }
   const std::string& path = input.Path();
   if (!options.read.strict) {
-    WideRecords records;
+    ToolRecords records;
     if (const auto error = records.Open(options.path, input, options.read, dateFormat)) {
       PrintFileError(options.path, *error);
       return kExitError;

@@ -23,7 +23,7 @@
 #include "standard_input.h"
 #include "subcommands.h"
 #include "text_encoder.h"
-#include "wide_records.h"
+#include "tool_records.h"
 
 namespace quorvel_dbf {
 namespace {
@@ -274,15 +274,16 @@ int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
 // The file by the wider rules: the fast scan when every field reads as the
 // browser reads it, otherwise each record's texts (dump's) one by one.
 int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat& dateFormat) {
-  WideRecords records;
+  ToolRecords records;
   const StandardInput& input = *options.input;
   if (const auto error = records.Open(options.path, input, read, dateFormat)) {
     PrintFileError(options.path, *error);
     return kExitError;
   }
   options.incomplete = records.LeftBytesUnread();
-  if (const auto fields = records.BrowserFields()) {
-    return ScanStream(options, dateFormat, records.Stream(), *fields, &records.Table());
+  if (records.AllBrowserTexts()) {
+    return ScanStream(options, dateFormat, records.Stream(), records.Table().Fields(),
+                      &records.Table());
   }
   const bool utf8 = records.Source() == TextSource::kUtf8;
   const dbf::TFoldedFinder finder(utf8 ? options.typed : options.text);

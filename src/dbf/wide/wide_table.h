@@ -1,8 +1,9 @@
-// A DBF file read by the wider rules of the command-line tool: dBASE III to
-// 7, FoxPro and Visual FoxPro tables, their field types and their hidden
-// _NullFlags field, with the records streamed front to back (memory flat in
-// the file's size). The browser's own reading (dbf_access.h, the record
-// stream's Open) keeps its stricter rules; this reader does not change them.
+// A DBF file read by the wider rules of the command-line tool (the wide
+// reading of layout_reader.h): dBASE III to 7, FoxPro and Visual FoxPro
+// tables, their field types and their hidden _NullFlags field, with the
+// records streamed front to back (memory flat in the file's size). The
+// browser's own reading (dbf_access.h, the record stream's Open) keeps its
+// stricter rules; this reader does not change them.
 //
 // Where the rules differ from the browser's: the descriptors end at the
 // header terminator (or where the header length leaves no room for one
@@ -14,7 +15,7 @@
 // descriptors is taken to end at their terminator (record_area.h). The
 // records end at the last whole record, or at an end-of-file byte that
 // fewer than a record's bytes follow: a record whose flag byte is 0x1A in
-// the middle of the file is read. Each disagreement is kept in Area().
+// the middle of the file is read. Each disagreement is kept in Layout().
 #pragma once
 
 #include <cstdint>
@@ -23,28 +24,26 @@
 #include <string_view>
 #include <vector>
 
-#include "dbf/dbf_codec.h"
-#include "dbf/record_area.h"
+#include "dbf/layout_reader.h"
 #include "dbf/record_stream.h"
-#include "dbf/typed_field.h"
-#include "dbf/wide_format.h"
+#include "dbf/wide/typed_field.h"
 
 namespace dbf {
 
 class WideTable {
  public:
-  // Opens `path` and reads its header area. Nothing when its records can be
+  // Opens `path` and reads its layout. Nothing when its records can be
   // read; otherwise why not, without the file's name ("Is a directory",
-  // "empty file", "dBASE II is not supported", "field PRICE: type 'W' is
-  // not read", ...).
+  // "empty file", "dBASE II is not supported", ...).
   std::optional<std::string> Open(const std::string& path);
 
-  const DbfHeader& Header() const { return header_; }
-  const DbfVersion& Version() const { return version_; }
-  DbfFamily Family() const { return version_.family; }
-  std::uint8_t LanguageDriver() const { return languageDriver_; }
+  const TableLayout& Layout() const { return layout_; }
+  const DbfHeader& Header() const { return layout_.header; }
+  const DbfVersion& Version() const { return layout_.version; }
+  DbfFamily Family() const { return layout_.Family(); }
+  std::uint8_t LanguageDriver() const { return layout_.languageDriver; }
   // The columns, in file order; _NullFlags is not among them.
-  const std::vector<WideField>& Fields() const { return fields_; }
+  const TDBFFieldList& Fields() const { return layout_.fields; }
   bool HasMemoFields() const;
 
   // The next record (deletion flag first), valid until the next call;
@@ -54,36 +53,22 @@ class WideTable {
   // The words for an error of the record stream's: a file that got shorter
   // since the open "changed during the read", others as they are.
   std::string ExplainReadError(const std::string& error) const;
-  // Where the records are, and what in the header did not agree with the file.
-  const RecordArea& Area() const { return area_; }
+  // Where the records are.
+  const RecordArea& Area() const { return layout_.area; }
   // How many records the file has room for: for progress.
   std::int64_t Capacity() const { return records_.Capacity(); }
   // The records themselves, for scans that take many at a time.
   RecordStream& Stream() { return records_; }
-  bool HasNullFlags() const { return nullFlags_.has_value(); }
+  bool HasNullFlags() const { return layout_.nullFlags.has_value(); }
 
   // The record's _NullFlags bytes; empty when the table has none.
   std::string_view NullFlags(std::string_view record) const;
   // The field's value in `record` (DecodeField with this table's family and flags).
-  std::optional<TypedValue> Value(const WideField& field, std::string_view record,
+  std::optional<TypedValue> Value(const TDBFField& field, std::string_view record,
                                   std::string& problem) const;
 
  private:
-  // Reads the descriptors; moves `firstRecord` past them where the header
-  // length ends inside them.
-  std::optional<std::string> ReadFields(const ReadableFile& file, std::uint64_t& firstRecord);
-  // One past the terminator of descriptors of `size` bytes from `first`.
-  std::optional<std::size_t> DescriptorsEnd(const ReadableFile& file, std::size_t first,
-                                            std::size_t size) const;
-  // One past the last byte the fields read.
-  std::size_t FieldsEnd() const;
-
-  DbfHeader header_;
-  DbfVersion version_{};
-  std::uint8_t languageDriver_ = 0;
-  std::vector<WideField> fields_;
-  std::optional<WideField> nullFlags_;
-  RecordArea area_;
+  TableLayout layout_;
   std::string path_;
   std::uint64_t fileSize_ = 0;
   RecordStream records_;

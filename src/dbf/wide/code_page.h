@@ -14,9 +14,6 @@
 
 namespace dbf {
 
-// Header byte 29: the language driver that wrote the texts.
-constexpr std::size_t kHeaderLanguageDriver = 29;
-
 // The code page the language-driver id names, as iconv spells it ("CP437"),
 // with the driver's description; nothing for an id not in the table (0
 // among them: "not recorded").
