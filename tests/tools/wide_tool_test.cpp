@@ -243,6 +243,20 @@ TEST_F(WideToolFiles, MemoTextFromTheMemoFile) {
             "{\"NAME\":\"Cy\",\"NOTES\":\"stays\",\"BORN\":null}\n");
 }
 
+// A dBASE III memo file has 512-byte blocks: header bytes 20..21, dBASE IV's
+// block size, often hold leftovers ("Lo"), which must not move the memos.
+TEST_F(WideToolFiles, Dbase3MemoFileKeepsItsBlocksWhateverItsHeaderHolds) {
+  std::string memo = ReadFile(dir_.File("PEOPLE.DBT"));
+  memo[20] = 'L';
+  memo[21] = 'o';
+  WriteFile(dir_.File("PEOPLE.DBT"), memo);
+  const ToolRun run =
+      RunTool({"dump", "--format", "tsv", "--fields", "NOTES", dir_.File("people.dbf")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "NOTES\nlikes tea\nleft\nstays\n");
+}
+
 TEST_F(WideToolFiles, WithoutTheMemoFileMemosShowAsTheBrowserShowsThem) {
   const std::string browserView =
       "NAME,NOTES,BORN\r\nAnn,(Memo),2024-02-29\r\nBob,(Memo),        \r\nCy,(Memo),        \r\n";

@@ -73,7 +73,7 @@ std::optional<std::string> ToolRecords::Open(const std::string& path, const Stan
                    "fields show (Memo)");
   } else if (const auto found = dbf::FindMemoFile(path)) {
     try {
-      memo_.emplace(dbf::MemoFile::Open(*found));
+      memo_.emplace(dbf::MemoFile::Open(*found, table_.Header().Version));
       memoPath_ = memoSource_ = *found;
       // The blocks the records use end a dBASE III memo that lacks its end
       // mark: learned by a second reading of the table, only once a memo

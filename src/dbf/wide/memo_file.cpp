@@ -6,6 +6,7 @@
 
 #include "dbf/ascii.h"
 #include "dbf/dbf_format.h"
+#include "dbf/dbf_variants.h"
 
 namespace dbf {
 namespace {
@@ -54,7 +55,7 @@ std::optional<std::string> FindMemoFile(const std::string& tablePath) {
   return FindCompanionFile(tablePath, ".dbt");
 }
 
-MemoFile MemoFile::Open(const std::string& path) {
+MemoFile MemoFile::Open(const std::string& path, std::optional<std::uint8_t> tableVersion) {
   MemoFile memo(ReadableFile::Open(path),
                 HasFoxProExtension(path) ? MemoLayout::kFoxPro : MemoLayout::kDbase);
   std::uint8_t header[kMemoHeaderSize] = {};
@@ -69,6 +70,8 @@ MemoFile MemoFile::Open(const std::string& path) {
   }
   if (memo.layout_ == MemoLayout::kFoxPro) {
     memo.blockSize_ = DecodeBig16(header + kFoxProMemoBlockSizeOffset);
+  } else if (tableVersion && HasDbase3Memos(*tableVersion)) {
+    memo.blockSize_ = kDbase3MemoBlockSize;  // whatever bytes 20..21 hold
   } else {
     // dBASE III leaves the field zero and always uses 512-byte blocks.
     const std::uint16_t size = DecodeFixed16(header + kDbase4MemoBlockSizeOffset);

@@ -4,6 +4,8 @@
 // - dBASE III (.dbt): 512-byte blocks; a memo runs from its block to the
 //   bytes 0x1A 0x1A. One without them ends at the next block a record
 //   uses, or after kDbase3MemoLimit bytes, not at the file's end.
+//   A dBASE III table's .dbt always has these blocks: its header bytes
+//   20..21 often hold what the writer left there ("Lo", "ME", "DE").
 // - dBASE IV and later (.dbt): the block size at header bytes 20..21
 //   (little-endian); a memo block starts with FF FF 08 00 and a 32-bit
 //   little-endian length that counts those 8 bytes.
@@ -56,11 +58,15 @@ struct Memo {
 
 class MemoFile {
  public:
-  // Opens `path`. The layout follows the extension: ".fpt" (any case) is
-  // FoxPro, anything else dBASE. Raises EFOpenError when the file cannot be
-  // opened; a header that is too short or names a block size of 0 gives a
-  // memo file whose every Read reports that problem.
-  static MemoFile Open(const std::string& path);
+  // Opens `path`, the memo file of a table whose version byte is
+  // `tableVersion` (nothing: not known). The layout follows the extension:
+  // ".fpt" (any case) is FoxPro, anything else dBASE, with 512-byte blocks
+  // for a dBASE III table (HasDbase3Memos) and the header's block size
+  // otherwise. Raises EFOpenError when the file cannot be opened; a header
+  // that is too short or names a block size of 0 gives a memo file whose
+  // every Read reports that problem.
+  static MemoFile Open(const std::string& path,
+                       std::optional<std::uint8_t> tableVersion = std::nullopt);
 
   // The memo at `block`. Block 0 is no memo (an empty value); a problem
   // with the block ("memo block 7 lies beyond the end of the memo file")
