@@ -151,7 +151,8 @@ std::int32_t DBFAccessSteps::ReadRecords() {
   // has shrunk since is a read that came up short.
   if (image->Size() < length) return kNoErrorNumber;
   const std::string_view bytes(reinterpret_cast<const char*>(image->Data()), image->Size());
-  const std::size_t count = CountRecords(bytes, recordLength);
+  const std::size_t count =
+      CountRecords(bytes, recordLength, static_cast<std::uint32_t>(a_.structure_.NumRecords));
   try {
     a_.records_.AdoptImage(std::move(image), 0, recordLength, count);
   } catch (const std::bad_alloc&) {

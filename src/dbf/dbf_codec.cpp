@@ -135,9 +135,14 @@ std::int32_t CheckRecordCapacity(const DbfHeader& header, std::uint64_t fileSize
              : kOk;
 }
 
-std::size_t CountRecords(std::string_view bytes, std::size_t recordLength) {
+std::size_t CountRecords(std::string_view bytes, std::size_t recordLength,
+                         std::uint32_t statedRecords) {
   if (recordLength == 0) return 0;
   std::size_t count = bytes.size() / recordLength;
+  // From the header's count on, a record whose flag is the end byte ends them.
+  for (std::size_t i = statedRecords; i < count; ++i) {
+    if (static_cast<std::uint8_t>(bytes[i * recordLength]) == kEndOfFile) return i;
+  }
   // Every whole record but the last has a byte after it; only the last can
   // be the end byte with nothing following.
   if (count > 0) {

@@ -128,6 +128,17 @@ inline bool RecordStartsAt(std::uint8_t firstByte, std::uint64_t bytesLeft,
   return recordLength != 0 &&
          (bytesLeft > recordLength || (bytesLeft == recordLength && firstByte != kEndOfFile));
 }
+// The same, for the record numbered `index` (from 0) of a file whose header
+// counts `statedRecords`: at or after the count, an end-of-file byte in the
+// flag's place ends the records whatever follows it (a table packed in
+// place keeps its old records after the end byte); before the count, it
+// stays a record's flag. Records past the count with a real flag are read.
+inline bool RecordStartsAt(std::uint8_t firstByte, std::uint64_t bytesLeft,
+                           std::size_t recordLength, std::uint64_t index,
+                           std::uint32_t statedRecords) {
+  if (firstByte == kEndOfFile && index >= statedRecords) return false;
+  return RecordStartsAt(firstByte, bytesLeft, recordLength);
+}
 // How many records of `recordLength` bytes a file of `fileSize` bytes has
 // room for from offset `firstRecord`; the records are one fewer where the
 // last whole one begins with the end byte and nothing follows it.
@@ -140,7 +151,8 @@ std::uint64_t RecordCapacity(std::uint64_t firstRecord, std::size_t recordLength
 std::int32_t CheckRecordCapacity(const DbfHeader& header, std::uint64_t fileSize);
 
 // The records in `bytes`, which run from the first record to the end of the
-// file, by that rule.
-std::size_t CountRecords(std::string_view bytes, std::size_t recordLength);
+// file, by that rule, of a file whose header counts `statedRecords`.
+std::size_t CountRecords(std::string_view bytes, std::size_t recordLength,
+                         std::uint32_t statedRecords);
 
 }  // namespace dbf

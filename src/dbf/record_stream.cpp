@@ -48,6 +48,7 @@ std::optional<std::string> RecordStream::OpenChecked(const std::string& path) {
   }
 
   Begin(header.HeaderLength, header.RecordLength);
+  statedRecords_ = static_cast<std::uint32_t>(header.NumRecords);
   return std::nullopt;
 }
 
@@ -72,6 +73,7 @@ void RecordStream::Reset() {
   blockBytes_ = used_ = 0;
   ended_ = true;
   recordsLeft_.reset();
+  statedRecords_ = 0;
   readAheadDecided_ = false;
   lastBlockTaken_ = false;
 }
@@ -135,7 +137,8 @@ bool RecordStream::RecordAtRest() const {
   const std::string_view rest = Rest();
   return rest.size() >= recordLength_ && recordLength_ != 0 &&
          RecordStartsAt(static_cast<std::uint8_t>(rest.front()),
-                        file_->Size() - (position_ + used_), recordLength_);
+                        file_->Size() - (position_ + used_), recordLength_,
+                        (position_ + used_ - firstRecord_) / recordLength_, statedRecords_);
 }
 
 std::optional<std::string_view> RecordStream::Next(std::string& error) {

@@ -346,6 +346,27 @@ TEST_F(WideToolFiles, InfoNamesTheCodePageTheMemoFileAndTheDeletedRecords) {
   }
 }
 
+// A table packed in place keeps its old records after its end byte: they
+// are no records, in either reading, and the wide one says they are there.
+TEST(WideTool, LeftoversOfAPackedTableAreNoRecords) {
+  TempDir dir;
+  DbfFixture fixture = SmallTable();
+  fixture.trailer = std::string(9, ' ') + "*Beta   2*Beta   2";
+  const std::string path = dir.File("customer.dbf");
+  WriteFile(path, BuildDbf(fixture));
+  const std::string rows = "Alpha\t1\nBeta\t2\nGamma\t33\n";
+  const ToolRun wide = RunTool({"dump", "--format", "tsv", "--no-header", path});
+  EXPECT_EQ(wide.status, 0) << wide.err;
+  EXPECT_EQ(wide.out, rows);
+  EXPECT_EQ(wide.err, "quorvel-dbf: " + path +
+                          ": the end mark after 3 records is followed by 27 more bytes (old "
+                          "records of a table packed in place): left unread\n");
+  EXPECT_EQ(RunTool({"dump", "--strict", "--format", "tsv", "--no-header", path}).out, rows);
+  const ToolRun check = RunTool({"check", path});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out.substr(0, check.out.find('\n')), path + ": OK (3 records)");
+}
+
 // The browser's rules stay behind --strict and check: a Visual FoxPro table
 // with integer and currency fields is refused there and read here.
 TEST(WideTool, StrictAndCheckKeepTheBrowsersVerdict) {
