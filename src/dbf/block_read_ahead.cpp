@@ -1,12 +1,11 @@
 #include "dbf/block_read_ahead.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
 #include "dbf/layout_reader.h"
+#include "dbf/platform/env.h"
 
 namespace dbf {
 
@@ -83,9 +82,7 @@ bool BlockReadAhead::Worthwhile() {
     if (std::string_view(chosen) == "0") return false;
     if (std::string_view(chosen) == "1") return true;
   }
-  cpu_set_t processors;
-  CPU_ZERO(&processors);
-  return sched_getaffinity(0, sizeof processors, &processors) == 0 && CPU_COUNT(&processors) > 1;
+  return Env::Default().UsableProcessors() > 1;
 }
 
 }  // namespace dbf

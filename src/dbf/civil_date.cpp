@@ -1,7 +1,8 @@
 #include "dbf/civil_date.h"
 
 #include <array>
-#include <ctime>
+
+#include "dbf/platform/env.h"
 
 namespace dbf {
 namespace {
@@ -13,10 +14,8 @@ constexpr std::int64_t kJulianDayOfEpoch = 2440588;
 }  // namespace
 
 CivilDate Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  const LocalDay today = Env::Default().Today();
+  return {today.year, today.month, today.day};
 }
 
 bool IsLeapYear(int year) {

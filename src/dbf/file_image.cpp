@@ -1,12 +1,11 @@
 #include "dbf/file_image.h"
 
-#include <sys/mman.h>
-
 #include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "dbf/file_io.h"
+#include "dbf/platform/env.h"
 
 namespace dbf {
 namespace {
@@ -22,7 +21,7 @@ std::size_t RoundUp(std::size_t n, std::size_t unit) {
 }  // namespace
 
 FileImage::~FileImage() {
-  if (mappedLength_ != 0) ::munmap(data_, mappedLength_);
+  if (mappedLength_ != 0) Env::Default().UnmapLargeBlock(data_, mappedLength_);
 }
 
 void FileImage::Allocate(std::size_t capacity) {
@@ -31,24 +30,10 @@ void FileImage::Allocate(std::size_t capacity) {
     data_ = heap_.get();
     return;
   }
-  // Huge pages need 2 MiB alignment: map one page more than needed and
-  // give back the unaligned head and the tail.
+  // Huge pages need 2 MiB alignment and come whole.
   const std::size_t length = RoundUp(capacity, kHugePageSize);
-  const std::size_t reserved = length + kHugePageSize;
-  void* raw = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) throw std::bad_alloc();
-  auto* base = static_cast<std::uint8_t*>(raw);
-  auto* aligned = reinterpret_cast<std::uint8_t*>(
-      RoundUp(reinterpret_cast<std::uintptr_t>(base), kHugePageSize));
-  const std::size_t head = static_cast<std::size_t>(aligned - base);
-  if (head != 0) ::munmap(base, head);
-  if (reserved - head > length) ::munmap(aligned + length, reserved - head - length);
-  data_ = aligned;
+  data_ = Env::Default().MapLargeBlock(length, kHugePageSize);
   mappedLength_ = length;
-  // Both are advice: a kernel without them (or without free huge pages)
-  // still gives working memory, only at 4 KiB page-fault speed.
-  (void)::madvise(data_, length, MADV_HUGEPAGE);
-  (void)::madvise(data_, length, MADV_POPULATE_WRITE);
 }
 
 std::shared_ptr<const FileImage> FileImage::Read(const ReadableFile& file, std::uint64_t offset,

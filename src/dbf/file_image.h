@@ -12,7 +12,8 @@
 // Why it is fast anyway: on virtual machines the first touch of each fresh
 // 4 KiB page costs 10-20 us, so a plain read() of a 935 MB file into
 // malloc'd memory spends seconds on page faults alone. Large images are
-// therefore read into an anonymous mapping advised for transparent huge
+// therefore read into memory straight from the system (Env::MapLargeBlock),
+// which Linux gives as an anonymous mapping advised for transparent huge
 // pages and populated in one call before the read (MADV_HUGEPAGE +
 // MADV_POPULATE_WRITE): 2 MiB pages fault 512 times less often. Measured on
 // the 935 MB benchmark archive: 0.15 s on a quiet machine and 1-3 s right

@@ -1,61 +1,45 @@
 #include "dbf/file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "dbf/ascii.h"
 #include "dbf/errors.h"
+#include "dbf/file_names.h"
 
 namespace dbf {
 
 std::string FullPath(const std::string& name) {
-  if (name.empty()) return name;
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
-  if (ec) return name;
-  return absolute.lexically_normal().string();
+  return Env::Default().FullPath(name);
 }
 
 std::optional<std::string> WhyNotReadable(const std::string& path) {
-  if (path.empty()) return std::string("no file name");
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::string(std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return std::string(std::strerror(EISDIR));
-  if (!S_ISREG(st.st_mode)) return std::string("not a regular file");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::string(std::strerror(errno));
-  ::close(fd);
-  return std::nullopt;
+  return Env::Default().WhyNotReadable(path);
 }
 
 std::optional<std::uint64_t> CurrentSize(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return static_cast<std::uint64_t>(st.st_size);
+  return Env::Default().FileSize(path);
 }
 
 std::optional<std::string> FindCompanionFile(const std::string& path, std::string_view extension) {
-  namespace fs = std::filesystem;
-  const fs::path table(path);
-  const fs::path folder = table.has_parent_path() ? table.parent_path() : fs::path(".");
-  const std::string stem = AsciiLower(table.stem().string());
+  const FileName table = SplitFileName(path);
+  const std::string stem = AsciiLower(table.stem);
   const std::string wanted = AsciiLower(extension);
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& p = it->path();
-    if (AsciiLower(p.stem().string()) == stem && AsciiLower(p.extension().string()) == wanted &&
-        it->is_regular_file(ec)) {
-      return p.string();
+  // A table named without a folder has its companions in "./", as the
+  // folder's listing names them.
+  const std::string folder = table.folder.empty() ? "./" : table.folder;
+  std::optional<std::string> found;
+  for (const FolderEntry& entry : Env::Default().ListFolder(folder)) {
+    const FileName candidate = SplitFileName(entry.name);
+    if (!entry.regularFile || AsciiLower(candidate.stem) != stem ||
+        AsciiLower(candidate.extension) != wanted) {
+      continue;
     }
+    const std::string companion = folder + entry.name;
+    // A file of the exact name is taken before others.
+    if (candidate.stem == table.stem && candidate.extension == extension) return companion;
+    if (!found) found = companion;
   }
-  return std::nullopt;
+  return found;
 }
 
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes) {
@@ -71,67 +55,12 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
   }
 }
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    fd_ = other.Release();
-  }
-  return *this;
-}
-
-int UniqueFd::Release() {
-  return std::exchange(fd_, -1);
-}
-
-int UniqueFd::Reset() {
-  if (fd_ < 0) return 0;
-  const int rc = ::close(std::exchange(fd_, -1));
-  return rc == 0 ? 0 : errno;
-}
-
-namespace {
-
-// A shared lock over the whole file, taken when it can be (see file_io.h).
-void TryShareLock(int fd) {
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;  // to the end, whatever the size
-  (void)::fcntl(fd, F_SETLK, &lock);
-}
-
-}  // namespace
-
 ReadableFile ReadableFile::Open(const std::string& name) {
-  auto fail = [&name]() -> EFOpenError {
-    return EFOpenError("Cannot open file " + FullPath(name));
-  };
-  // O_NONBLOCK keeps the open of a FIFO without a writer from hanging; it
-  // changes nothing for a regular file, the only kind accepted below.
-  UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.Valid()) throw fail();
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
-  TryShareLock(fd.Get());
-  return ReadableFile(std::move(fd), static_cast<std::uint64_t>(st.st_size));
-}
-
-std::int64_t ReadableFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const {
-  auto* out = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  while (done < length) {
-    // Linux moves at most about 2 GiB per call; larger reads loop.
-    const ssize_t n =
-        ::pread(fd_.Get(), out + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;  // end of file
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<std::int64_t>(done);
+  std::uint64_t size = 0;
+  int error = 0;
+  std::unique_ptr<RandomAccessFile> file = Env::Default().OpenForReading(name, size, error);
+  if (!file) throw EFOpenError("Cannot open file " + FullPath(name));
+  return ReadableFile(std::move(file), size);
 }
 
 }  // namespace dbf

@@ -1,15 +1,18 @@
 // Reading a file for a load: the open with its sharing mode, positioned
 // reads, and the full path that open and create errors name; and what the
 // wider reading asks of the file system (why a file cannot be read, its
-// size now, the memo and code-page files beside a table). POSIX only: a
-// port is another file of these functions.
+// size now, the memo and code-page files beside a table). The system's
+// side of each is the Env's (platform/env.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "dbf/platform/env.h"
 
 namespace dbf {
 
@@ -33,37 +36,18 @@ std::optional<std::string> FindCompanionFile(const std::string& path, std::strin
 // The first `maxBytes` bytes of the file `path`; nothing when it cannot be read.
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes);
 
-// Owns one file descriptor and closes it when it goes.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() { Reset(); }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  int Release();
-  // Closes the descriptor; returns 0 or the error number close reported.
-  int Reset();
-
- private:
-  int fd_ = -1;
-};
-
 // A regular file opened for reading during one load.
 //
-// Sharing: the file is opened read-only and a shared advisory lock
-// (fcntl F_RDLCK, non-blocking) is taken over the whole file, so programs
-// that lock before they write wait for the load to end. The lock is only
-// taken when it can be: a lock that is refused (another program holds a
-// write lock), or not supported (some network and read-only file systems),
-// is ignored, so a read-only archive, or one on a read-only medium, always
-// opens. Programs that write without locking are not held off; the load
-// does not depend on them, since it copies what it reads (file_image.h).
+// Sharing: the file is opened read-only, shared with other readers and
+// with a program that replaces it (a save of its own among them). Where the
+// system has advisory locks (POSIX fcntl F_RDLCK, non-blocking), a shared
+// one is taken over the whole file, so programs that lock before they write
+// wait for the load to end. The lock is only taken when it can be: a lock
+// that is refused (another program holds a write lock), or not supported
+// (some network and read-only file systems), is ignored, so a read-only
+// archive, or one on a read-only medium, always opens. Programs that write
+// without locking are not held off; the load does not depend on them,
+// since it copies what it reads (file_image.h).
 class ReadableFile {
  public:
   // Raises EFOpenError ("Cannot open file <full path>") when the file does
@@ -71,18 +55,20 @@ class ReadableFile {
   // directory, a pipe or a device has no size to read).
   static ReadableFile Open(const std::string& name);
 
-  int Fd() const { return fd_.Get(); }
-  // The size fstat gave at the open.
+  // The size the system gave at the open.
   std::uint64_t Size() const { return size_; }
 
   // Reads up to `length` bytes at `offset`, retrying short reads, and stops
   // early only at the end of the file. Returns the bytes read, or -1 with
   // errno set.
-  std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const;
+  std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const {
+    return file_->ReadAt(offset, buffer, length);
+  }
 
  private:
-  ReadableFile(UniqueFd fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
-  UniqueFd fd_;
+  ReadableFile(std::unique_ptr<RandomAccessFile> file, std::uint64_t size)
+      : file_(std::move(file)), size_(size) {}
+  std::unique_ptr<RandomAccessFile> file_;
   std::uint64_t size_ = 0;
 };
 

@@ -11,18 +11,21 @@
 // which is the file replaced (with its owner, group and permissions where
 // the system allows); the link stays as it was.
 //
-// Sharing: the temporary file is created exclusively (O_EXCL) and nobody
-// else can know its name, so it is held exclusively while it is written;
-// readers of the target keep reading the old file until the rename, and
-// those that opened it before keep the old contents after it.
+// Sharing: the temporary file is created exclusively and nobody else can
+// know its name, so it is held exclusively while it is written; readers of
+// the target keep reading the old file until it is replaced, and those that
+// opened it before keep the old contents after it. A target the program
+// itself holds open for reading (ReadableFile) can be replaced on every
+// system. The system's side of it is the Env's (platform/env.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "dbf/file_io.h"
+#include "dbf/platform/env.h"
 
 namespace dbf {
 
@@ -37,10 +40,11 @@ class ReplacingFile {
   // created: <the system's reason>".
   static ReplacingFile Create(const std::string& name);
 
-  ReplacingFile(ReplacingFile&& other) noexcept;
+  ReplacingFile(ReplacingFile&& other) noexcept = default;
   ReplacingFile& operator=(ReplacingFile&&) = delete;
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
+  // Removes the temporary file unless Commit() succeeded.
   ~ReplacingFile();
 
   // Appends bytes (buffered). Returns 0, or the error number of a failed
@@ -50,23 +54,19 @@ class ReplacingFile {
   int WriteByte(std::uint8_t byte) { return Write(&byte, 1); }
 
   // Writes out the buffer, flushes the file to the disk, gives it the
-  // target's permissions (or the default ones for a new file), and renames
-  // it over the target. Returns 0 or the error number of the step that
+  // target's permissions (or the default ones for a new file), and puts it
+  // in the target's place in one step. Returns 0 or the error number of the step that
   // failed; after a failure the target is as it was.
   int Commit();
 
-  const std::string& TemporaryName() const { return tempName_; }
+  const std::string& TemporaryName() const;
 
  private:
-  ReplacingFile(UniqueFd fd, std::string target, std::string tempName);
+  explicit ReplacingFile(std::unique_ptr<ReplacementFile> file);
   int Flush();
-  void Discard();
 
-  UniqueFd fd_;
-  std::string target_;
-  std::string tempName_;
+  std::unique_ptr<ReplacementFile> file_;  // null once committed or moved from
   std::vector<char> buffer_;
-  bool committed_ = false;
 };
 
 }  // namespace dbf

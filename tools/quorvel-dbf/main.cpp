@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "subcommands.h"
+#include "tool_env.h"
 
 int main(int argc, char** argv) {
-  return quorvel_dbf::RunTool(std::vector<std::string>(argv + 1, argv + argc));
+  quorvel_dbf::PrepareStandardStreams();
+  return quorvel_dbf::RunTool(quorvel_dbf::CommandLineArguments(argc, argv));
 }

@@ -1,16 +1,13 @@
 #include "output_buffer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "cli_support.h"
+#include "tool_env.h"
 
 namespace quorvel_dbf {
 
@@ -41,7 +38,7 @@ void OutputBuffer::WriteAll(std::string_view bytes) {
   // After a failure nothing more is written: a later write that happened to
   // succeed would leave a hole in the output.
   for (std::size_t done = 0; error_ == 0 && done < bytes.size();) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    const std::int64_t n = WriteStandardOutput(bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno != EINTR) {
@@ -65,24 +62,16 @@ bool OutputBuffer::WriteDirect(std::string_view bytes) {
 }
 
 void OutputBuffer::GrowPipe(std::size_t bytes) {
-  struct stat out {};
-  if (::fstat(STDOUT_FILENO, &out) != 0 || !S_ISFIFO(out.st_mode)) return;
-  std::size_t allowed = 0;
-  std::ifstream("/proc/sys/fs/pipe-max-size") >> allowed;
-  if (allowed < bytes) bytes = allowed;
-  if (bytes == 0) return;
-  // A pipe already larger keeps its size: F_GETPIPE_SZ says what it has.
-  const int has = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
-  if (has >= 0 && static_cast<std::size_t>(has) >= bytes) return;
-  ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(bytes));
+  GrowStandardOutputPipe(bytes);
 }
 
 int OutputBuffer::Finish(int status) {
   const bool wrote = !text_.empty();
   WriteOut();
   // A closed standard output is an error only if something was to go there.
-  if (::close(STDOUT_FILENO) != 0 && error_ == 0 && errno != EINTR && (wrote || errno != EBADF)) {
-    error_ = errno;
+  if (const int closed = CloseStandardOutput();
+      closed != 0 && error_ == 0 && closed != EINTR && (wrote || closed != EBADF)) {
+    error_ = closed;
   }
   if (error_ == 0) return status;
   PrintError(std::string("quorvel-dbf: cannot write the output: ") + std::strerror(error_));

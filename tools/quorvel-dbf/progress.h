@@ -2,16 +2,16 @@
 // long dump runs.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
+
+#include "tool_env.h"
 
 namespace quorvel_dbf {
 
 class Progress {
  public:
-  explicit Progress(std::int64_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+  explicit Progress(std::int64_t total) : total_(total), shown_(StandardErrorIsTerminal()) {}
   void Update(std::int64_t done) {
     if (shown_ && done % kEvery == 0) {
       std::fprintf(stderr, "\rdump: %lld of %lld records", static_cast<long long>(done),

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "tool_env.h"
+
 namespace quorvel_dbf {
 
 class StandardInput {
@@ -25,8 +27,9 @@ class StandardInput {
   const std::optional<std::string>& Problem() const { return problem_; }
 
  private:
-  std::string path_, folder_;
+  std::string path_;
   bool standardInput_ = false;
+  StandardInputFile file_;
   std::optional<std::string> problem_;
 };
 

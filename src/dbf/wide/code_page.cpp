@@ -1,20 +1,17 @@
 #include "dbf/wide/code_page.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <iterator>
 
 #include "dbf/ascii.h"
 #include "dbf/cp1252.h"
 #include "dbf/file_io.h"
+#include "dbf/file_names.h"
 #include "dbf/wide/own_code_pages.h"
 
 namespace dbf {
 namespace {
-
-const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
 // The usual table of language-driver ids (dBASE, FoxPro and Visual FoxPro
 // share it). The three code pages iconv does not have (Kamenický, Mazovia,
@@ -84,10 +81,6 @@ constexpr LanguageDriver kLanguageDrivers[] = {
     {0xCB, "CP1253", "Greek Windows"},
 };
 
-void AppendReplacement(std::string& out) {
-  out += "\xEF\xBF\xBD";
-}  // U+FFFD
-
 }  // namespace
 
 std::optional<LanguageDriver> LanguageDriverById(std::uint8_t id) {
@@ -129,21 +122,15 @@ bool Decodable(const std::string& name) {
   return TextDecoder::Create(name).has_value();
 }
 
-// Whether the iconv conversion `cd` leaves every printable ASCII character,
-// line feed and carriage return as it is: the names, numbers and dates of a
-// DBF file are ASCII, whatever the code page of its texts.
-bool KeepsAscii(iconv_t cd) {
+// Whether `decoder` leaves every printable ASCII character, line feed and
+// carriage return as it is: the names, numbers and dates of a DBF file are
+// ASCII, whatever the code page of its texts.
+bool KeepsAscii(const CodePageDecoder& decoder) {
   std::string ascii = "\r\n";
   for (char c = 0x20; c < 0x7F; ++c) ascii += c;
-  char out[256];
-  char* in = ascii.data();
-  std::size_t inLeft = ascii.size();
-  char* o = out;
-  std::size_t outLeft = sizeof out;
-  const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  return rc != static_cast<std::size_t>(-1) && inLeft == 0 &&
-         std::string_view(out, static_cast<std::size_t>(o - out)) == ascii;
+  std::string out;
+  decoder.AppendUtf8(ascii, out);
+  return out == ascii;
 }
 
 }  // namespace
@@ -159,7 +146,7 @@ CodePageChoice ChooseCodePage(std::uint8_t languageDriver, const std::string& ta
   if (const auto cpg = FindCompanionFile(tablePath, ".cpg")) {
     const auto text = ReadFileStart(*cpg, 64);  // a name, not a document
     const auto name = text ? CodePageFromCpgText(*text) : std::nullopt;
-    if (name && Decodable(*name)) return {*name, std::filesystem::path(*cpg).filename().string()};
+    if (name && Decodable(*name)) return {*name, BaseName(*cpg)};
   }
   // 0 is "not recorded"; any other byte the table does not have is unknown.
   if (languageDriver != 0 && !LanguageDriverById(languageDriver)) {
@@ -176,11 +163,9 @@ std::optional<std::string> WhyNoDecoder(const std::string& name) {
     return "'" + name + "' is no encoding name";
   }
   if (IsWindows1252Name(name) || OwnCodePageUpperHalf(name)) return std::nullopt;
-  const iconv_t cd = iconv_open("UTF-8", name.c_str());
-  if (cd == kNoIconv) return "unknown encoding '" + name + "'";
-  const bool keepsAscii = KeepsAscii(cd);
-  iconv_close(cd);
-  if (!keepsAscii) {
+  const std::unique_ptr<CodePageDecoder> decoder = Env::Default().OpenCodePage(name);
+  if (!decoder) return "unknown encoding '" + name + "'";
+  if (!KeepsAscii(*decoder)) {
     return "encoding '" + name + "' does not keep ASCII as it is, as DBF files do";
   }
   return std::nullopt;
@@ -188,61 +173,22 @@ std::optional<std::string> WhyNoDecoder(const std::string& name) {
 
 std::optional<TextDecoder> TextDecoder::Create(const std::string& name) {
   if (WhyNoDecoder(name)) return std::nullopt;
-  if (IsWindows1252Name(name)) return TextDecoder(name, kNoIconv);
-  if (const auto* upper = OwnCodePageUpperHalf(name)) return TextDecoder(name, kNoIconv, upper);
-  const iconv_t cd = iconv_open("UTF-8", name.c_str());
-  if (cd == kNoIconv) return std::nullopt;
-  return TextDecoder(name, cd);
-}
-
-TextDecoder::~TextDecoder() {
-  if (cd_ != kNoIconv) iconv_close(cd_);
-}
-
-TextDecoder::TextDecoder(TextDecoder&& other) noexcept
-    : name_(std::move(other.name_)), cd_(other.cd_), own_(other.own_) {
-  other.cd_ = kNoIconv;
-}
-
-TextDecoder& TextDecoder::operator=(TextDecoder&& other) noexcept {
-  if (this != &other) {
-    if (cd_ != kNoIconv) iconv_close(cd_);
-    name_ = std::move(other.name_);
-    cd_ = other.cd_;
-    own_ = other.own_;
-    other.cd_ = kNoIconv;
-  }
-  return *this;
+  if (IsWindows1252Name(name)) return TextDecoder(name, nullptr);
+  if (const auto* upper = OwnCodePageUpperHalf(name)) return TextDecoder(name, nullptr, upper);
+  std::unique_ptr<CodePageDecoder> decoder = Env::Default().OpenCodePage(name);
+  if (!decoder) return std::nullopt;
+  return TextDecoder(name, std::move(decoder));
 }
 
 std::string TextDecoder::ToUtf8(std::string_view bytes) const {
-  if (own_) {
-    std::string out;
-    AppendOwnCodePage(*own_, bytes, out);
-    return out;
-  }
-  if (cd_ == kNoIconv) return cp1252::ToUtf8(bytes);
-  iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state per text
   std::string out;
-  char buffer[1024];
-  char* in = const_cast<char*>(bytes.data());  // iconv's signature; it does not write
-  std::size_t inLeft = bytes.size();
-  while (inLeft > 0) {
-    char* o = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t rc = iconv(cd_, &in, &inLeft, &o, &outLeft);
-    out.append(buffer, static_cast<std::size_t>(o - buffer));
-    if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-    // EILSEQ or EINVAL (a sequence cut at the end): one byte becomes U+FFFD.
-    AppendReplacement(out);
-    ++in;
-    --inLeft;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  if (own_) {
+    AppendOwnCodePage(*own_, bytes, out);
+  } else if (system_) {
+    system_->AppendUtf8(bytes, out);
+  } else {
+    out = cp1252::ToUtf8(bytes);
   }
-  char* o = buffer;
-  std::size_t outLeft = sizeof buffer;
-  iconv(cd_, nullptr, nullptr, &o, &outLeft);  // flush any shift sequence
-  out.append(buffer, static_cast<std::size_t>(o - buffer));
   return out;
 }
 

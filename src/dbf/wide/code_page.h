@@ -4,13 +4,14 @@
 // bytes; a decoder is used once, where text leaves it (the tool's output).
 #pragma once
 
-#include <iconv.h>
-
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "dbf/platform/env.h"
 
 namespace dbf {
 
@@ -61,9 +62,8 @@ class TextDecoder {
  public:
   // Nothing for a name WhyNoDecoder refuses.
   static std::optional<TextDecoder> Create(const std::string& name);
-  ~TextDecoder();
-  TextDecoder(TextDecoder&& other) noexcept;
-  TextDecoder& operator=(TextDecoder&& other) noexcept;
+  TextDecoder(TextDecoder&& other) noexcept = default;
+  TextDecoder& operator=(TextDecoder&& other) noexcept = default;
   TextDecoder(const TextDecoder&) = delete;
   TextDecoder& operator=(const TextDecoder&) = delete;
 
@@ -71,10 +71,11 @@ class TextDecoder {
   const std::string& Name() const { return name_; }
 
  private:
-  TextDecoder(std::string name, iconv_t cd, const std::array<char16_t, 128>* own = nullptr)
-      : name_(std::move(name)), cd_(cd), own_(own) {}
+  TextDecoder(std::string name, std::unique_ptr<CodePageDecoder> system,
+              const std::array<char16_t, 128>* own = nullptr)
+      : name_(std::move(name)), system_(std::move(system)), own_(own) {}
   std::string name_;
-  iconv_t cd_;                                      // (iconv_t)-1 for Windows-1252 and our own
+  std::unique_ptr<CodePageDecoder> system_;         // null for Windows-1252 and our own
   const std::array<char16_t, 128>* own_ = nullptr;  // own_code_pages.h's, or nullptr
 };
 
