@@ -66,6 +66,10 @@ TEST(CodePage, DecodersOfEachFamily) {
        "a\ufffd"
        "b"},                        // undecodable byte replaced
       {"CP932", "\x82", "\ufffd"},  // sequence cut at the end
+      // A letter held back for a point that might follow is kept before an
+      // undecodable byte, and combines with a point that does follow.
+      {"CP1255", "\xf9\xff", "\u05e9\ufffd"},
+      {"CP1255", "\xf9\xd1", "\ufb2a"},
       // The program's own tables: letters of each, a byte kept from code page 437.
       {"Mazovia", "\x86\x8d\x98\x9b\xa0\xa7\xb0", "\u0105\u0107\u015a\u00a2\u0179\u017c\u2591"},
       {"KAMENICKY", "\x80\x87\x9b\xa8\xab\xe1", "\u010c\u010d\u0160\u0161\u0154\u00df"},

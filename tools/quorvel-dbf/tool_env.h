@@ -41,7 +41,7 @@ bool StandardErrorIsTerminal();
 // which RemoveStandardInputCopy removes.
 struct StandardInputFile {
   std::string path;
-  std::string copyFolder;               // empty when no copy was made
+  std::string copyFolder;              // empty when no copy was made
   std::optional<std::string> problem;  // why standard input could not be read
 };
 StandardInputFile StandardInputAsFile();

@@ -205,18 +205,26 @@ class IconvDecoder final : public CodePageDecoder {
       out.append(buffer, static_cast<std::size_t>(o - buffer));
       if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
       // EILSEQ or EINVAL (a sequence cut at the end): one byte becomes U+FFFD.
+      // A character held back to be combined with what follows (Hebrew's
+      // points in CP1255) is given out first, not dropped with the state.
+      Flush(out);
       out += "\xEF\xBF\xBD";
       ++in;
       --inLeft;
-      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     }
-    char* o = buffer;
-    std::size_t outLeft = sizeof buffer;
-    iconv(cd_, nullptr, nullptr, &o, &outLeft);  // flush any shift sequence
-    out.append(buffer, static_cast<std::size_t>(o - buffer));
+    Flush(out);
   }
 
  private:
+  // Gives out what the state holds back and starts afresh.
+  void Flush(std::string& out) const {
+    char buffer[64];
+    char* o = buffer;
+    std::size_t outLeft = sizeof buffer;
+    iconv(cd_, nullptr, nullptr, &o, &outLeft);
+    out.append(buffer, static_cast<std::size_t>(o - buffer));
+  }
+
   iconv_t cd_;  // iconv keeps its state in it, hence one per decoder
 };
 
@@ -273,9 +281,8 @@ class PosixEnv final : public Env {
     return std::make_unique<PosixReadableFile>(std::move(fd));
   }
 
-  std::unique_ptr<ReplacementFile> StartReplacing(const std::string& name,
-                                                  ReplaceRefusal& refusal, int& error,
-                                                  std::string& tempName) override {
+  std::unique_ptr<ReplacementFile> StartReplacing(const std::string& name, ReplaceRefusal& refusal,
+                                                  int& error, std::string& tempName) override {
     refusal = ReplaceRefusal::kTarget;
     error = 0;
     const std::string target = FileBehindLinks(name);
