@@ -135,8 +135,11 @@ class Env {
 
   // --- code pages -----------------------------------------------------
 
-  // A decoder of the code page `name` as iconv spells it ("CP437",
-  // "ISO-8859-2", "MAC-CYRILLIC"); null for a name the system does not know.
+  // The system's decoder of the code page `name` as iconv spells it
+  // ("EUC-JP", "GB18030"), for a code page the engine's tables do not have
+  // (wide/code_page_tables.h); null for a name the system does not know, and
+  // on a system without iconv (Windows: its own conversions differ from
+  // iconv's, and the program decodes alike everywhere).
   virtual std::unique_ptr<CodePageDecoder> OpenCodePage(const std::string& name) = 0;
 };
 

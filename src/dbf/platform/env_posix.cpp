@@ -209,8 +209,12 @@ class IconvDecoder final : public CodePageDecoder {
       // points in CP1255) is given out first, not dropped with the state.
       Flush(out);
       out += "\xEF\xBF\xBD";
-      ++in;
-      --inLeft;
+      // Some of glibc's converters (EUC-KR's, CP949's) take the bytes of a
+      // pair they refuse: then there is no byte left to step over.
+      if (inLeft > 0) {
+        ++in;
+        --inLeft;
+      }
     }
     Flush(out);
   }

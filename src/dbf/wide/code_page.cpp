@@ -8,6 +8,7 @@
 #include "dbf/cp1252.h"
 #include "dbf/file_io.h"
 #include "dbf/file_names.h"
+#include "dbf/wide/code_page_tables.h"
 #include "dbf/wide/own_code_pages.h"
 
 namespace dbf {
@@ -118,6 +119,13 @@ bool IsWindows1252Name(std::string_view name) {
 
 namespace {
 
+// The engine's tables first, which decode alike everywhere; the system's
+// decoder (iconv on Linux) for the names they do not have.
+std::unique_ptr<CodePageDecoder> OpenCodePage(const std::string& name) {
+  if (auto decoder = OpenTableCodePage(name)) return decoder;
+  return Env::Default().OpenCodePage(name);
+}
+
 bool Decodable(const std::string& name) {
   return TextDecoder::Create(name).has_value();
 }
@@ -163,7 +171,7 @@ std::optional<std::string> WhyNoDecoder(const std::string& name) {
     return "'" + name + "' is no encoding name";
   }
   if (IsWindows1252Name(name) || OwnCodePageUpperHalf(name)) return std::nullopt;
-  const std::unique_ptr<CodePageDecoder> decoder = Env::Default().OpenCodePage(name);
+  const std::unique_ptr<CodePageDecoder> decoder = OpenCodePage(name);
   if (!decoder) return "unknown encoding '" + name + "'";
   if (!KeepsAscii(*decoder)) {
     return "encoding '" + name + "' does not keep ASCII as it is, as DBF files do";
@@ -175,7 +183,7 @@ std::optional<TextDecoder> TextDecoder::Create(const std::string& name) {
   if (WhyNoDecoder(name)) return std::nullopt;
   if (IsWindows1252Name(name)) return TextDecoder(name, nullptr);
   if (const auto* upper = OwnCodePageUpperHalf(name)) return TextDecoder(name, nullptr, upper);
-  std::unique_ptr<CodePageDecoder> decoder = Env::Default().OpenCodePage(name);
+  std::unique_ptr<CodePageDecoder> decoder = OpenCodePage(name);
   if (!decoder) return std::nullopt;
   return TextDecoder(name, std::move(decoder));
 }

@@ -76,6 +76,7 @@ class TextDecoder {
       : name_(std::move(name)), system_(std::move(system)), own_(own) {}
   std::string name_;
   std::unique_ptr<CodePageDecoder> system_;         // null for Windows-1252 and our own
+                                                    // tables; else the tables or the system's
   const std::array<char16_t, 128>* own_ = nullptr;  // own_code_pages.h's, or nullptr
 };
 
