@@ -1,6 +1,5 @@
 // LoadFromFile: open failures, reports, and what a failed load leaves.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,7 +147,7 @@ TEST(DbfLoad, DescriptorsPastTheEndOfTheFile) {
 TEST(DbfLoad, RecordsOutliveTheFileAndItsReplacement) {
   const LoadedFile file(BuildDbf(SmallTable()));
   // Another program shortens and rewrites the archive while it is loaded.
-  ASSERT_EQ(::truncate(file.path.c_str(), 0), 0);
+  std::filesystem::resize_file(file.path, 0);
   WriteFile(file.path, "garbage");
   ASSERT_EQ(file.Records().Count(), 3u);
   EXPECT_EQ(file.Records().Text(2), " Gamma 33");

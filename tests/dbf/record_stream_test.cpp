@@ -4,7 +4,6 @@
 #include "dbf/record_stream.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "dbf/dbf_format.h"
 #include "dbf_test_support.h"
+#include "process_run.h"
 
 namespace dbf::test {
 namespace {
@@ -20,8 +20,8 @@ namespace {
 // QUORVEL_DBF_READ_AHEAD for one scope.
 class ReadAheadChoice {
  public:
-  explicit ReadAheadChoice(bool ahead) { ::setenv("QUORVEL_DBF_READ_AHEAD", ahead ? "1" : "0", 1); }
-  ~ReadAheadChoice() { ::unsetenv("QUORVEL_DBF_READ_AHEAD"); }
+  explicit ReadAheadChoice(bool ahead) { SetVariable("QUORVEL_DBF_READ_AHEAD", ahead ? "1" : "0"); }
+  ~ReadAheadChoice() { UnsetVariable("QUORVEL_DBF_READ_AHEAD"); }
 };
 
 // `count` records of one 99-byte text field (100 bytes with the flag), each

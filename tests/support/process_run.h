@@ -1,5 +1,7 @@
 // Runs a program as a process, or a call in this process, and gathers what
-// it wrote to standard output and standard error with its exit status.
+// it wrote to standard output and standard error with its exit status; and
+// sets this process's environment. One file per system:
+// process_run_posix.cpp, process_run_windows.cpp.
 #pragma once
 
 #include <functional>
@@ -19,8 +21,8 @@ struct ProcessRun {
 std::string ShellQuoted(const std::string& word);
 
 // Runs `program` with `args` (each passed as one word) through the shell.
-// With `stdoutRedirection` (for instance "> /dev/full" or ">&-") standard
-// output goes there and `out` stays empty.
+// With `stdoutRedirection` (for instance "> /dev/full" or ">&-"; POSIX
+// only) standard output goes there and `out` stays empty.
 ProcessRun RunProcess(const std::string& program, const std::vector<std::string>& args,
                       const std::string& stdoutRedirection = {});
 
@@ -28,5 +30,9 @@ ProcessRun RunProcess(const std::string& program, const std::vector<std::string>
 // and returns what it wrote there with the status it returned. The call may
 // close standard output; both descriptors are restored afterwards.
 ProcessRun RunCaptured(const std::function<int()>& call);
+
+// Sets or removes a variable of this process's environment.
+void SetVariable(const std::string& name, const std::string& value);
+void UnsetVariable(const std::string& name);
 
 }  // namespace dbf::test

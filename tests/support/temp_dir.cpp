@@ -1,18 +1,28 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 namespace dbf::test {
 
 TempDir::TempDir() {
-  std::string pattern = ::testing::TempDir() + "quorvel_XXXXXX";
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // A name nobody else has: created, not found (create_directory says which).
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = ::testing::TempDir() + "quorvel_" + std::to_string(random());
+    std::error_code ec;
+    if (std::filesystem::create_directory(candidate, ec)) {
+      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, ec);
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder in " + ::testing::TempDir());
 }
 
 TempDir::~TempDir() {

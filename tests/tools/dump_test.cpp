@@ -255,7 +255,7 @@ TEST_F(DumpTest, ABytesEffectIsTheSameAtEveryPlaceOfAText) {
   }
   const std::string file = Write(fixture);
   for (const bool avx2 : {true, false}) {  // the AVX2 code where the processor has it, and SSE2
-    if (!avx2) ::setenv("QUORVEL_DBF_NO_AVX2", "1", 1);
+    if (!avx2) SetVariable("QUORVEL_DBF_NO_AVX2", "1");
     for (const std::string format : {"csv", "tsv", "json"}) {
       std::string expected = format == "json" ? "" : format == "csv" ? "T,N\r\n" : "T\tN\n";
       for (const auto& [text, number] : stored) {
@@ -270,7 +270,7 @@ TEST_F(DumpTest, ABytesEffectIsTheSameAtEveryPlaceOfAText) {
       ExpectSameOutput(Tool("dump", {"--format", format, file}).out, expected, format + code);
     }
   }
-  ::unsetenv("QUORVEL_DBF_NO_AVX2");
+  UnsetVariable("QUORVEL_DBF_NO_AVX2");
 }
 
 TEST_F(DumpTest, AFieldThatCannotBeReadIsReportedAndLeftEmpty) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "tool_env.h"
+
 namespace quorvel_dbf {
 
 class OutputBuffer {
@@ -19,7 +21,7 @@ class OutputBuffer {
   std::string& Text() { return text_; }
 
   // Appends printf-style formatted text.
-  void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Printf(const char* format, ...) QUORVEL_PRINTF_FORMAT(2, 3);
 
   // Writes the text out once a block has gathered. False once the output
   // has failed: the caller stops producing more.

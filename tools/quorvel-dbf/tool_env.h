@@ -10,6 +10,14 @@
 #include <string>
 #include <vector>
 
+// The printf checking of the C library the tool runs on: MinGW's own printf
+// (C99's formats, %zu among them) on Windows, not Microsoft's.
+#if defined(__MINGW32__)
+#define QUORVEL_PRINTF_FORMAT(text, first) __attribute__((format(gnu_printf, text, first)))
+#else
+#define QUORVEL_PRINTF_FORMAT(text, first) __attribute__((format(printf, text, first)))
+#endif
+
 namespace quorvel_dbf {
 
 // The arguments after the program's name, in UTF-8 whatever the system's

@@ -60,6 +60,14 @@ ProcessRun RunProcess(const std::string& program, const std::vector<std::string>
   return run;
 }
 
+void SetVariable(const std::string& name, const std::string& value) {
+  ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void UnsetVariable(const std::string& name) {
+  ::unsetenv(name.c_str());
+}
+
 ProcessRun RunCaptured(const std::function<int()>& call) {
   TempDir dir;
   ProcessRun run;
