@@ -121,6 +121,20 @@ TEST(CodePageTables, Utf8NotPastTheLastCharacter) {
   EXPECT_EQ(Decode(*utf8, "\xF8\x88\x80\x80\x80"), "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
 }
 
+// The names refused without a table are those whose iconv decoder changes
+// ASCII, so that the refusal is the same with iconv and without.
+TEST(CodePageTables, NamesRefusedForChangingAscii) {
+  std::string ascii = "\r\n";
+  for (char c = 0x20; c < 0x7F; ++c) ascii += c;
+  EXPECT_TRUE(IsAsciiChangingCodePage("utf-16"));
+  EXPECT_TRUE(IsAsciiChangingCodePage("UTF-32LE"));
+  for (const char* name : AsciiChangingCodePageNames()) {
+    const auto iconv = Env::Default().OpenCodePage(name);
+    ASSERT_TRUE(iconv) << name;
+    EXPECT_NE(Decode(*iconv, ascii), ascii) << name;
+  }
+}
+
 // The names of the language-driver table are all there, in any letter case.
 TEST(CodePageTables, KnowTheDriverTablesNames) {
   for (const char* name :

@@ -12,10 +12,6 @@
 namespace dbf::test {
 namespace {
 
-std::string CurrentFolder() {
-  return std::filesystem::current_path().string();
-}
-
 TEST(DbfLoad, EmptyFileNameReportsFileNotOpen) {
   TDBFAccess access;
   const void* sender = nullptr;
@@ -46,8 +42,8 @@ TEST(DbfLoad, OpenErrorsNameTheFullPath) {
   const std::string relative = "no-such-folder-for-dbf-tests/missing.dbf";
   const std::pair<std::string, std::string> cases[] = {
       {dir.File("missing.dbf"), "Cannot open file " + dir.File("missing.dbf")},
-      {relative, "Cannot open file " + CurrentFolder() + "/" + relative},
-      {"./" + relative, "Cannot open file " + CurrentFolder() + "/" + relative},
+      {relative, "Cannot open file " + InCurrentFolder(relative)},
+      {"./" + relative, "Cannot open file " + InCurrentFolder(relative)},
       {dir.File("folder.dbf"), "Cannot open file " + dir.File("folder.dbf")},
   };
   for (const auto& [name, message] : cases) {
@@ -213,7 +209,9 @@ TEST(DbfLoad, MemoryThatCannotBeHadIsReportedNamingTheFile) {
   fixture.recordLength = 4000;  // room for fewer records than 2^31
   fixture.endByte = false;
   WriteFile(path, BuildDbf(fixture));
-  std::filesystem::resize_file(path, std::uint64_t{1} << 40);
+  std::error_code sparse;
+  std::filesystem::resize_file(path, std::uint64_t{1} << 40, sparse);
+  if (sparse) GTEST_SKIP() << "no 1 TiB file here: " << sparse.message();  // Wine's limit
   TDBFAccess access;
   const Reported r = LoadReported(access, path);
   EXPECT_EQ(r.messages, std::vector<std::string>{"Not enough memory to load file " + path});

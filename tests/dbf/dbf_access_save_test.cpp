@@ -12,6 +12,7 @@
 
 #include "dbf/dbf_access.h"
 #include "dbf/errors.h"
+#include "dbf/file_io.h"
 #include "dbf_test_support.h"
 
 namespace dbf::test {
@@ -176,6 +177,27 @@ TEST(DbfSave, SaveUnderAnotherNameLeavesTheLoadedFile) {
   EXPECT_EQ(file.dir.List(), (std::vector<std::string>{"a.dbf", "b.dbf"}));
 }
 
+// A save replaces a table that a reader of the program's own still holds
+// open (on Windows, by moving it aside); the reader goes on reading the old
+// bytes, and once it closes nothing is left beside the new file.
+TEST(DbfSave, FileHeldOpenByAReaderIsReplaced) {
+  const std::string original = BuildDbf(SmallTable());
+  LoadedFile file(original);
+  {
+    const ReadableFile held = ReadableFile::Open(file.path);
+    file.access.Structure().RecordList->SetText(0, " Zeta   9");
+    const Reported r = SaveReported(file.access, file.path);
+    EXPECT_FALSE(r.aborted) << (r.messages.empty() ? "" : r.messages.front());
+    std::string old(original.size(), '\0');
+    ASSERT_EQ(held.ReadAt(0, old.data(), old.size()), static_cast<std::int64_t>(old.size()));
+    EXPECT_EQ(old, original);
+  }
+  TDBFAccess reloaded;
+  reloaded.LoadFromFile(file.path);
+  EXPECT_EQ(reloaded.Structure().RecordList->Text(0), " Zeta   9");
+  EXPECT_EQ(file.dir.List(), std::vector<std::string>{"t.dbf"});
+}
+
 TEST(DbfSave, EmptyFileNameReportsFileNotOpen) {
   TDBFAccess access;
   const Reported r = SaveReported(access, "");
@@ -187,11 +209,10 @@ TEST(DbfSave, EmptyFileNameReportsFileNotOpen) {
 TEST(DbfSave, CreateErrorsNameTheFullPath) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("folder.dbf"));
-  const std::string cwd = std::filesystem::current_path().string();
   const std::pair<std::string, std::string> cases[] = {
       {dir.File("no-folder/t.dbf"), "Cannot create file " + dir.File("no-folder/t.dbf")},
       {"no-such-folder-for-dbf-tests/t.dbf",
-       "Cannot create file " + cwd + "/no-such-folder-for-dbf-tests/t.dbf"},
+       "Cannot create file " + InCurrentFolder("no-such-folder-for-dbf-tests/t.dbf")},
       {dir.File("folder.dbf"), "Cannot create file " + dir.File("folder.dbf")},
   };
   for (const auto& [name, message] : cases) {

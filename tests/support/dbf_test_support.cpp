@@ -66,6 +66,11 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   }
 }
 
+std::string InCurrentFolder(const std::string& relative) {
+  return (std::filesystem::current_path() / std::filesystem::path(relative).make_preferred())
+      .string();
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

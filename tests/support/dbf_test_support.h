@@ -55,6 +55,10 @@ struct LoadedFile {
 
 // The outcome of a load or a save: the texts OnError received and whether
 // the call ended with the silent abort.
+// `relative` made absolute against the current folder, with the system's
+// own separators, as the full paths of messages are.
+std::string InCurrentFolder(const std::string& relative);
+
 struct Reported {
   std::vector<std::string> messages;
   bool aborted = false;

@@ -15,7 +15,9 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // `name` in the folder, written with the system's own separators, as the
+  // full paths of messages are.
+  std::string File(const std::string& name) const;
   // The names in the folder, sorted.
   std::vector<std::string> List() const;
 

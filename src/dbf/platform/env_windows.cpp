@@ -16,8 +16,8 @@ namespace dbf {
 
 std::wstring WideFromUtf8(std::string_view text) {
   if (text.empty()) return {};
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0);
+  const int length =
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                         length);
@@ -141,9 +141,10 @@ std::string FolderPrefix(const std::string& target) {
 
 // The new file is created exclusively (CREATE_NEW, no sharing), so it is
 // held exclusively while it is written. MoveFileEx puts it in the target's
-// place in one step; a reader that opened the target with FILE_SHARE_DELETE
-// (every ReadableFile does) keeps reading the old contents, one that did not
-// makes the move fail and the target stays as it was.
+// place in one step; a target held open by a reader that shares deletion
+// (every ReadableFile does) is moved aside first (ReplaceHeldTarget), and
+// the reader keeps reading the old contents; one held by a reader that does
+// not share deletion makes the save fail, and the target stays as it was.
 class WindowsReplacementFile final : public ReplacementFile {
  public:
   WindowsReplacementFile(UniqueHandle handle, std::string target, std::string tempName,
@@ -179,9 +180,14 @@ class WindowsReplacementFile final : public ReplacementFile {
     const std::wstring temp = WideFromUtf8(tempName_);
     // The old file's attributes (hidden, archive, ...) pass to the new one.
     if (attributes_ != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(temp.c_str(), attributes_);
-    if (!::MoveFileExW(temp.c_str(), WideFromUtf8(target_).c_str(),
+    const std::wstring target = WideFromUtf8(target_);
+    if (!::MoveFileExW(temp.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return LastErrno();
+      const DWORD why = ::GetLastError();
+      if (why != ERROR_ACCESS_DENIED && why != ERROR_SHARING_VIOLATION) {
+        return ErrnoFromWindowsError(why);
+      }
+      if (int rc = ReplaceHeldTarget(temp, target); rc != 0) return rc;
     }
     committed_ = true;
     return 0;
@@ -190,6 +196,36 @@ class WindowsReplacementFile final : public ReplacementFile {
   const std::string& TemporaryName() const override { return tempName_; }
 
  private:
+  // A target that a reader holds open cannot be replaced by a move over it
+  // (not even when the reader shares deletion, as every ReadableFile does),
+  // but it can be moved: it is moved aside, the new file takes its name,
+  // and the old one is deleted, which Windows completes once the last
+  // reader closes it (until then it stays listed under the aside name). A
+  // failure moves the old file back. 0 or the error number.
+  int ReplaceHeldTarget(const std::wstring& temp, const std::wstring& target) {
+    static unsigned counter = 0;
+    std::wstring aside;
+    for (int attempt = 0; attempt < kNameAttempts && aside.empty(); ++attempt) {
+      const std::wstring candidate = WideFromUtf8(
+          FolderPrefix(target_) + "." + target_.substr(FolderPrefix(target_).size()) + "." +
+          std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++) + ".old");
+      if (::MoveFileExW(target.c_str(), candidate.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        aside = candidate;
+      } else if (::GetLastError() != ERROR_ALREADY_EXISTS &&
+                 ::GetLastError() != ERROR_FILE_EXISTS) {
+        return LastErrno();  // held by a reader that does not share deletion
+      }
+    }
+    if (aside.empty()) return EEXIST;
+    if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      const int rc = LastErrno();
+      ::MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+      return rc;
+    }
+    ::DeleteFileW(aside.c_str());
+    return 0;
+  }
+
   UniqueHandle handle_;
   std::string target_;
   std::string tempName_;
@@ -255,9 +291,8 @@ class WindowsEnv final : public Env {
     return std::make_unique<WindowsReadableFile>(std::move(handle));
   }
 
-  std::unique_ptr<ReplacementFile> StartReplacing(const std::string& name,
-                                                  ReplaceRefusal& refusal, int& error,
-                                                  std::string& tempName) override {
+  std::unique_ptr<ReplacementFile> StartReplacing(const std::string& name, ReplaceRefusal& refusal,
+                                                  int& error, std::string& tempName) override {
     refusal = ReplaceRefusal::kTarget;
     error = 0;
     const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(name).c_str());

@@ -172,8 +172,8 @@ std::optional<std::string> WhyNoDecoder(const std::string& name) {
   }
   if (IsWindows1252Name(name) || OwnCodePageUpperHalf(name)) return std::nullopt;
   const std::unique_ptr<CodePageDecoder> decoder = OpenCodePage(name);
-  if (!decoder) return "unknown encoding '" + name + "'";
-  if (!KeepsAscii(*decoder)) {
+  if (!decoder && !IsAsciiChangingCodePage(name)) return "unknown encoding '" + name + "'";
+  if (!decoder || !KeepsAscii(*decoder)) {
     return "encoding '" + name + "' does not keep ASCII as it is, as DBF files do";
   }
   return std::nullopt;

@@ -1,6 +1,7 @@
 #include "dbf/wide/code_page_tables.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace dbf {
 namespace {
@@ -148,6 +149,13 @@ std::string Capitals(std::string_view name) {
 }
 
 }  // namespace
+
+bool IsAsciiChangingCodePage(std::string_view name) {
+  const std::string wanted = Capitals(name);
+  const std::span<const char* const> names = AsciiChangingCodePageNames();
+  return std::binary_search(names.begin(), names.end(), wanted.c_str(),
+                            [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+}
 
 std::unique_ptr<CodePageDecoder> OpenTableCodePage(std::string_view name) {
   const std::string wanted = Capitals(name);

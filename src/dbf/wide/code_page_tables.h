@@ -48,6 +48,13 @@ struct CodePageName {
 // Every name the tables know, sorted (generated).
 std::span<const CodePageName> CodePageNames();
 
+// The names iconv has for code pages without a table that do not keep
+// ASCII as it is (UTF-16, UTF-32, ...), in capitals, sorted (generated).
+std::span<const char* const> AsciiChangingCodePageNames();
+
+// Whether `name` (any letter case) is one of those.
+bool IsAsciiChangingCodePage(std::string_view name);
+
 // The decoder of the code page `name` (any letter case), or null for a name
 // the tables do not have.
 std::unique_ptr<CodePageDecoder> OpenTableCodePage(std::string_view name);

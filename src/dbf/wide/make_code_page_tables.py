@@ -3,6 +3,9 @@
 builds it (glibc's), so that every build, Windows' too, decodes a DBF text
 to the same UTF-8, byte for byte.
 
+Also listed: the names of the other code pages iconv has that do not keep
+ASCII (UTF-16, UTF-32, UTF-7, ...), which the engine refuses by name.
+
 Taken: every code page iconv lists that maps each byte to at most one
 character (all its names, so that any of them may be given; one that does
 not keep ASCII, EBCDIC, is then refused for the same reason as on Linux),
@@ -155,6 +158,8 @@ def main():
     tables = []        # (singles, pairs, compositions)
     by_content = {}    # single-byte table contents -> index
     names = {}         # NAME -> index
+    ascii_probe = list(b"\r\n" + bytes(range(0x20, 0x7F)))
+    changes_ascii = set()  # names the engine refuses as it refuses them on Linux
     for name in iconv_names():
         try:
             decoder = Decoder(name)
@@ -163,6 +168,9 @@ def main():
         try:
             table = single_byte_table(decoder)
             if table is None:
+                chars, state, _ = decoder.run(ascii_probe)
+                if state != "ok" or chars != ascii_probe:
+                    changes_ascii.add(name.upper())
                 continue
             key = tuple(table)
             if key not in by_content:
@@ -222,12 +230,19 @@ def main():
     lines.append("constexpr CodePageName kNames[] = {%s};" % ",\n".join(
         '{"%s", %s}' % (n, "nullptr" if i < 0 else "&kTables[%d]" % i)
         for n, i in sorted(names.items())))
+    changes_ascii -= set(names)
+    lines.append("constexpr const char* kAsciiChangingNames[] = {%s};" % ",\n".join(
+        '"%s"' % n for n in sorted(changes_ascii)))
     lines += [
         "",
         "}  // namespace",
         "",
         "std::span<const CodePageName> CodePageNames() {",
         "  return kNames;",
+        "}",
+        "",
+        "std::span<const char* const> AsciiChangingCodePageNames() {",
+        "  return kAsciiChangingNames;",
         "}",
         "",
         "}  // namespace dbf",
