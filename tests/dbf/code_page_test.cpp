@@ -66,6 +66,14 @@ TEST(CodePage, DecodersOfEachFamily) {
        "a\ufffd"
        "b"},                        // undecodable byte replaced
       {"CP932", "\x82", "\ufffd"},  // sequence cut at the end
+      // Bytes a code page leaves undefined are U+FFFD, as iconv has them,
+      // on every system (Windows' own conversion gives C1 controls).
+      {"CP1251", "\x98", "\ufffd"},
+      {"CP874", "\xdb", "\ufffd"},
+      {"CP1257", "\xa1", "\ufffd"},
+      {"CP936", "\xc4\xe3", "\u4f60"},
+      {"CP950", "\xa7\x41", "\u4f60"},
+      {"MAC-CYRILLIC", "\x80", "\u0410"},
       // A letter held back for a point that might follow is kept before an
       // undecodable byte, and combines with a point that does follow.
       {"CP1255", "\xf9\xff", "\u05e9\ufffd"},

@@ -12,6 +12,34 @@
 namespace dbf::test {
 namespace {
 
+// Names are UTF-8 and open as they are, also those no single code page
+// holds (on Windows, outside the ANSI code page), and a missing one is
+// named as given.
+TEST(DbfLoad, NamesOutsideAnyOneCodePage) {
+  TempDir dir;
+  for (const char* name : {"\u043e\u0431\u0437\u043e\u0440.dbf", "recensioni_\u00e8.dbf",
+                           "\u30ec\u30d3\u30e5\u30fc.dbf"}) {
+    const std::string path = dir.File(name);
+    WriteFile(path, BuildDbf(SmallTable()));
+    TDBFAccess access;
+    access.LoadFromFile(path);
+    EXPECT_EQ(access.Structure().RecordList->Count(), 3u) << name;
+    EXPECT_EQ(access.Structure().FileName, path);
+    access.Structure().RecordList->SetText(0, " Zeta   9");
+    access.SaveToFile(path);
+    EXPECT_EQ(LoadedFile(ReadFile(path)).Records().Text(0), " Zeta   9") << name;
+  }
+  const std::string missing = dir.File("\u043d\u0435\u0442.dbf");
+  TDBFAccess access;
+  try {
+    access.LoadFromFile(missing);
+    ADD_FAILURE() << "a missing file loaded";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.what(), "Cannot open file " + missing);
+  }
+  EXPECT_EQ(dir.List().size(), 3u);
+}
+
 TEST(DbfLoad, EmptyFileNameReportsFileNotOpen) {
   TDBFAccess access;
   const void* sender = nullptr;

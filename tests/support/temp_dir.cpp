@@ -32,14 +32,23 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+std::filesystem::path Utf8Path(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string Utf8Name(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
 std::string TempDir::File(const std::string& name) const {
-  return (std::filesystem::path(path_) / std::filesystem::path(name).make_preferred()).string();
+  return Utf8Name(Utf8Path(path_) / Utf8Path(name).make_preferred());
 }
 
 std::vector<std::string> TempDir::List() const {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(path_)) {
-    names.push_back(e.path().filename().string());
+    names.push_back(Utf8Name(e.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;

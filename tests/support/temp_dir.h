@@ -1,10 +1,17 @@
 // A private temporary folder for a test.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace dbf::test {
+
+// A file name of the program's (UTF-8) as a path and back, whatever the
+// system's own encoding of names (Windows' ANSI code page would mangle a
+// name outside it).
+std::filesystem::path Utf8Path(const std::string& name);
+std::string Utf8Name(const std::filesystem::path& path);
 
 // A fresh folder under the test temporary directory, removed with its
 // contents when the object goes.

@@ -3,6 +3,7 @@
 // in quorvel_dbf_process_posix_test.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,24 @@ TEST_F(ToolTest, InfoText) {
         "Record length:   23\n",
         "     3  PREZZO\xc3\xa0     F       ftFloat          6         2       9\n"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
+  }
+}
+
+// Standard output carries the bytes the tool writes: CSV rows end in
+// "\r\n" (no "\r\r\n" from a text-mode stream), the other lines in "\n",
+// and a name outside any one code page comes back as given, in UTF-8.
+TEST_F(ToolTest, OutputIsTheBytesWrittenAndNamesAreUtf8) {
+  const ToolRun csv = RunTool({"dump", "--format", "csv", dir_.File("good.dbf")});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.out.substr(0, csv.out.find('\n') + 1), "NAME,QTY,PREZZO\xc3\xa0,\"A\"\"B\\C\"\r\n");
+  EXPECT_EQ(csv.out.find("\r\r"), std::string::npos);
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 4);  // the header, three records
+  for (const char* name : {"\u043e\u0431\u0437\u043e\u0440.dbf", "recensioni_\u00e8.dbf"}) {
+    const std::string path = dir_.File(name);
+    WriteFile(path, BuildDbf(SmallTable()));
+    const ToolRun check = RunTool({"check", path});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out, path + ": OK (3 records)\n");
   }
 }
 
