@@ -18,6 +18,8 @@ file(COPY ${QUORVEL_WINDOWS_RUNTIME_DLLS} DESTINATION ${CMAKE_BINARY_DIR}/bin)
 # which stay in their own folders, find them in bin/ (runtime and Qt's).
 # Their Wine prefix is the build's own, so that no test touches ~/.wine.
 set(QUORVEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+# WINELOADER: the loader Wine starts its own helper processes with (Debian's
+# /usr/bin/wine sets it; wine64 run directly needs it said).
 set(QUORVEL_WINE_ENVIRONMENT
     "WINEPREFIX=${QUORVEL_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
-    "WINEPATH=Z:${CMAKE_BINARY_DIR}/bin")
+    "WINEPATH=Z:${CMAKE_BINARY_DIR}/bin" "WINELOADER=${CMAKE_CROSSCOMPILING_EMULATOR}")

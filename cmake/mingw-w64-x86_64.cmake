@@ -17,7 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-find_program(QUORVEL_WINE NAMES wine wine64)
+# Debian's wine64 (package wine64) runs 64-bit programs without the 32-bit
+# Wine that /usr/bin/wine asks for.
+find_program(QUORVEL_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(QUORVEL_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEL_WINE})
 endif()
