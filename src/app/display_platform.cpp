@@ -24,21 +24,18 @@ bool NamesPlatform(const std::vector<std::string>& args) {
 
 }  // namespace
 
+bool UserNamesPlatform(const DisplayEnvironment& environment,
+                       const std::vector<std::string>& args) {
+  return IsSet(environment.qtPlatform) || NamesPlatform(args);
+}
+
 std::string PreferredDisplayPlatform(const DisplayEnvironment& environment,
                                      const std::vector<std::string>& args) {
-  if (IsSet(environment.qtPlatform) || NamesPlatform(args)) return {};
+  if (UserNamesPlatform(environment, args)) return {};
   if (!IsSet(environment.waylandDisplay) || !IsSet(environment.xDisplay)) return {};
   // The X server first; Wayland when it cannot be reached after all (a
   // DISPLAY left over from another session).
   return "xcb;wayland";
-}
-
-void ChooseDisplayPlatform(int argc, char** argv) {
-  const DisplayEnvironment environment{std::getenv("QT_QPA_PLATFORM"),
-                                       std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY")};
-  const std::string platform =
-      PreferredDisplayPlatform(environment, std::vector<std::string>(argv + 1, argv + argc));
-  if (!platform.empty()) setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }
 
 }  // namespace app

@@ -20,12 +20,16 @@ struct DisplayEnvironment {
   const char* xDisplay = nullptr;        // DISPLAY
 };
 
+// Whether the user names a platform (QT_QPA_PLATFORM, Qt's -platform).
+bool UserNamesPlatform(const DisplayEnvironment& environment, const std::vector<std::string>& args);
+
 // The platform list to ask Qt for, or empty to leave Qt's own choice.
 std::string PreferredDisplayPlatform(const DisplayEnvironment& environment,
                                      const std::vector<std::string>& args);
 
 // Reads the environment and sets QT_QPA_PLATFORM for the application object
-// to come, when the choice above names a platform.
+// to come, when the choice above names a platform (on Windows: Qt's windows
+// platform with its FreeType font engine, display_platform_windows.cpp).
 void ChooseDisplayPlatform(int argc, char** argv);
 
 }  // namespace app

@@ -311,7 +311,8 @@ void TArchiveForm::FormCreate() {
 void TArchiveForm::OpenTable() {
   // The file, with its full path: in the folder the user named, else beside
   // the program or in its data folder.
-  const std::string file = shell::CurrentArchiveLocation().PathOf(differences_.tableFile).string();
+  const std::string file =
+      shell::PathText(shell::CurrentArchiveLocation().PathOf(differences_.tableFile));
   Table.SetFileName(file);
   // Only the open's own errors: the table's later errors and warnings keep
   // their handler.

@@ -19,14 +19,14 @@ const QString kChooserTitle = QStringLiteral("Apri cartella");
 
 std::optional<fs::path> ChooseArchiveFolder(const fs::path& start, QWidget* parent) {
   const QString folder = QFileDialog::getExistingDirectory(
-      parent, kChooserTitle, QFile::decodeName(start.c_str()), QFileDialog::ShowDirsOnly);
+      parent, kChooserTitle, PathToQString(start), QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return std::nullopt;
-  return fs::path(QFile::encodeName(folder).toStdString());
+  return PathFromQString(folder);
 }
 
 fs::path ArchiveFolderChooserStart() {
   if (auto disc = FindArchiveDisc(DiscMountRoots(CurrentUserName()))) return *disc;
-  return QFile::encodeName(QDir::homePath()).toStdString();
+  return PathFromQString(QDir::homePath());
 }
 
 }  // namespace shell

@@ -1,8 +1,5 @@
 #include "shell/archive_location.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
@@ -37,7 +34,7 @@ std::optional<fs::path> OnlyCaseVariant(const fs::path& folder, std::string_view
   std::optional<fs::path> found;
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (!SameIgnoringCase(it->path().filename().native(), name)) continue;
+    if (!SameIgnoringCase(PathText(it->path().filename()), name)) continue;
     std::error_code kindError;
     if (!it->is_regular_file(kindError)) continue;
     if (found) return std::nullopt;
@@ -123,27 +120,6 @@ fs::path ArchiveLocation::PathOf(std::string_view name) const {
   return folders_.front() / name;
 }
 
-std::vector<fs::path> DiscMountRoots(std::string_view user) {
-  std::vector<fs::path> roots;
-  // A name that is no plain file name would lead out of the mount folders.
-  const bool plainName =
-      !user.empty() && user != "." && user != ".." && user.find('/') == std::string_view::npos;
-  if (plainName) {
-    roots.push_back(fs::path("/media") / user);
-    roots.push_back(fs::path("/run/media") / user);
-  }
-  roots.emplace_back("/mnt");
-  return roots;
-}
-
-std::string CurrentUserName() {
-  if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') return user;
-  if (const passwd* entry = ::getpwuid(::geteuid()); entry != nullptr && entry->pw_name) {
-    return entry->pw_name;
-  }
-  return {};
-}
-
 std::optional<fs::path> FindArchiveDisc(const std::vector<fs::path>& roots) {
   for (const fs::path& root : roots) {
     if (HoldsEveryArchive(root)) return root;
@@ -158,14 +134,26 @@ void UseArchiveFolder(std::optional<fs::path> folder) {
   ThisRun() = RunLocation{std::move(folder), std::nullopt};
 }
 
+std::string PathText(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+fs::path PathFromQString(const QString& text) {
+  return fs::path(text.toStdU16String());
+}
+
+QString PathToQString(const fs::path& path) {
+  return QString::fromStdU16String(path.u16string());
+}
+
 ArchiveLocation CurrentArchiveLocation() {
   RunLocation& run = ThisRun();
   if (!run.worked) {
-    run.worked = run.userFolder
-                     ? ArchiveLocation::UserFolder(*run.userFolder)
-                     : ArchiveLocation::BesideProgram(
-                           QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
-                           DiscMountRoots(CurrentUserName()));
+    run.worked = run.userFolder ? ArchiveLocation::UserFolder(*run.userFolder)
+                                : ArchiveLocation::BesideProgram(
+                                      PathFromQString(QCoreApplication::applicationDirPath()),
+                                      DiscMountRoots(CurrentUserName()));
   }
   return *run.worked;
 }

@@ -5,6 +5,8 @@
 // unless the user names it.
 #pragma once
 
+#include <QString>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,6 +48,12 @@ class ArchiveLocation {
   explicit ArchiveLocation(std::vector<std::filesystem::path> folders);
   std::vector<std::filesystem::path> folders_;
 };
+
+// A path as the engine names files (UTF-8 on every system), and a path
+// from and to Qt's text, whatever the system's own encoding of names.
+std::string PathText(const std::filesystem::path& path);
+std::filesystem::path PathFromQString(const QString& text);
+QString PathToQString(const std::filesystem::path& path);
 
 // Where the desktop mounts discs and other removable media for `user`, in
 // the order they are searched: /media/USER (udisks on Debian), /run/media/USER

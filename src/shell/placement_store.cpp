@@ -83,18 +83,6 @@ EPlacementStoreError InvalidDataType(const QString& value) {
   return StoreError(QStringLiteral("Invalid data type for '%1'").arg(value));
 }
 
-QString UserConfigFolder() {
-  // A relative XDG_CONFIG_HOME is invalid and is ignored, as the base
-  // directory rules say.
-  const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (!configHome.isEmpty() && QDir::isAbsolutePath(configHome)) return QDir::cleanPath(configHome);
-  return QDir::homePath() + QStringLiteral("/.config");
-}
-
-std::unique_ptr<TPlacementStore> NewUserPlacementStore() {
-  return std::make_unique<TPlacementFile>(UserConfigFolder());
-}
-
 TPlacementFile::TPlacementFile(QString folder) : folder_(std::move(folder)) {}
 
 QString TPlacementFile::FilePath(const QString& folder, const QString& key) {

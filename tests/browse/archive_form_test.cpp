@@ -4,6 +4,8 @@
 // the windows look for them.
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -237,10 +239,13 @@ void ArchiveFormTest::tableComesFromTheNamedFolderOnly() {
   TFormDemo withoutDemos;
   shell::UseArchiveFolder(std::nullopt);
 
-  QCOMPARE(QString::fromStdString(withReviews.Table.FileName()), reviews.fileName());
+  // The same file, as the system compares names (Windows: in any case).
+  QVERIFY(QFileInfo(QString::fromStdString(withReviews.Table.FileName())) ==
+          QFileInfo(reviews.fileName()));
   QCOMPARE(FieldTextOf(withReviews, "DBText1"), QStringLiteral("Review 1"));
   QCOMPARE(messages.Texts(),
-           QStringList{QStringLiteral("Cannot open file %1.").arg(disc.filePath("cd_demos.dbf"))});
+           QStringList{QStringLiteral("Cannot open file %1.")
+                           .arg(QDir::toNativeSeparators(disc.filePath("cd_demos.dbf")))});
   QVERIFY(!withoutDemos.Table.Active());
 }
 
@@ -260,7 +265,7 @@ void ArchiveFormTest::tableComesFromTheExecutablesFolder() {
   TFormReviews form;
   QDir::setCurrent(previous);
 
-  QCOMPARE(QString::fromStdString(form.Table.FileName()), table.Path());
+  QCOMPARE(QString::fromStdString(form.Table.FileName()), QDir::toNativeSeparators(table.Path()));
   QCOMPARE(FieldTextOf(form, "DBText1"), QStringLiteral("Review 1"));
   QVERIFY(messages.Messages().empty());
 }
@@ -282,7 +287,7 @@ void ArchiveFormTest::tableThatFailsToOpenLeavesTheWindowUsable() {
 
   // The report names the archive's file, once: the open error already does.
   // The engine's own box adds no full stop.
-  const QString path = browse::test::ExecutableFolder() + "/reviews.dbf";
+  const QString path = QDir::toNativeSeparators(browse::test::ExecutableFolder() + "/reviews.dbf");
   QCOMPARE(messages.Messages().size(), 1u);
   QCOMPARE(messages.Messages()[0].kind, ui::MessageKind::Error);
   QCOMPARE(messages.Texts()[0], missing ? QStringLiteral("Cannot open file %1.").arg(path)
