@@ -31,6 +31,19 @@ ProcessRun RunProcess(const std::string& program, const std::vector<std::string>
 // close standard output; both descriptors are restored afterwards.
 ProcessRun RunCaptured(const std::function<int()>& call);
 
+// Points descriptor `fd` (1 or 2) at the new file `path` for the life of
+// the object, for RunCaptured.
+class Redirected {
+ public:
+  Redirected(int fd, const std::string& path);
+  ~Redirected();
+  Redirected(const Redirected&) = delete;
+  Redirected& operator=(const Redirected&) = delete;
+
+ private:
+  int fd_, saved_;
+};
+
 // Sets or removes a variable of this process's environment.
 void SetVariable(const std::string& name, const std::string& value);
 void UnsetVariable(const std::string& name);

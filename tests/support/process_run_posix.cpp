@@ -19,31 +19,6 @@ std::string ShellQuoted(const std::string& word) {
   return q + "'";
 }
 
-namespace {
-
-// Points descriptor `fd` at `path` for the life of the object.
-class Redirected {
- public:
-  Redirected(int fd, const std::string& path) : fd_(fd), saved_(::dup(fd)) {
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (saved_ < 0 || file < 0 || ::dup2(file, fd) < 0) {
-      throw std::runtime_error("cannot redirect to " + path);
-    }
-    ::close(file);
-  }
-  ~Redirected() {
-    ::dup2(saved_, fd_);
-    ::close(saved_);
-  }
-  Redirected(const Redirected&) = delete;
-  Redirected& operator=(const Redirected&) = delete;
-
- private:
-  int fd_, saved_;
-};
-
-}  // namespace
-
 ProcessRun RunProcess(const std::string& program, const std::vector<std::string>& args,
                       const std::string& stdoutRedirection) {
   TempDir dir;
@@ -68,21 +43,17 @@ void UnsetVariable(const std::string& name) {
   ::unsetenv(name.c_str());
 }
 
-ProcessRun RunCaptured(const std::function<int()>& call) {
-  TempDir dir;
-  ProcessRun run;
-  std::fflush(stdout);
-  std::fflush(stderr);
-  {
-    const Redirected out(STDOUT_FILENO, dir.File("out"));
-    const Redirected err(STDERR_FILENO, dir.File("err"));
-    run.status = call();
-    std::fflush(stdout);
-    std::fflush(stderr);
+Redirected::Redirected(int fd, const std::string& path) : fd_(fd), saved_(::dup(fd)) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (saved_ < 0 || file < 0 || ::dup2(file, fd) < 0) {
+    throw std::runtime_error("cannot redirect to " + path);
   }
-  run.out = ReadFile(dir.File("out"));
-  run.err = ReadFile(dir.File("err"));
-  return run;
+  ::close(file);
+}
+
+Redirected::~Redirected() {
+  ::dup2(saved_, fd_);
+  ::close(saved_);
 }
 
 }  // namespace dbf::test

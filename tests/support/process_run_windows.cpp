@@ -53,28 +53,6 @@ HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition)
   return handle;
 }
 
-// Points descriptor `fd` at `path` for the life of the object.
-class Redirected {
- public:
-  Redirected(int fd, const std::string& path) : fd_(fd), saved_(_dup(fd)) {
-    const int file = _wopen(WideFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
-                            _S_IREAD | _S_IWRITE);
-    if (saved_ < 0 || file < 0 || _dup2(file, fd) < 0) {
-      throw std::runtime_error("cannot redirect to " + path);
-    }
-    _close(file);
-  }
-  ~Redirected() {
-    _dup2(saved_, fd_);
-    _close(saved_);
-  }
-  Redirected(const Redirected&) = delete;
-  Redirected& operator=(const Redirected&) = delete;
-
- private:
-  int fd_, saved_;
-};
-
 }  // namespace
 
 ProcessRun RunProcess(const std::string& program, const std::vector<std::string>& args,
@@ -109,21 +87,18 @@ ProcessRun RunProcess(const std::string& program, const std::vector<std::string>
   return run;
 }
 
-ProcessRun RunCaptured(const std::function<int()>& call) {
-  TempDir dir;
-  ProcessRun run;
-  std::fflush(stdout);
-  std::fflush(stderr);
-  {
-    const Redirected out(1, dir.File("out"));
-    const Redirected err(2, dir.File("err"));
-    run.status = call();
-    std::fflush(stdout);
-    std::fflush(stderr);
+Redirected::Redirected(int fd, const std::string& path) : fd_(fd), saved_(_dup(fd)) {
+  const int file = _wopen(WideFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
+                          _S_IREAD | _S_IWRITE);
+  if (saved_ < 0 || file < 0 || _dup2(file, fd) < 0) {
+    throw std::runtime_error("cannot redirect to " + path);
   }
-  run.out = ReadFile(dir.File("out"));
-  run.err = ReadFile(dir.File("err"));
-  return run;
+  _close(file);
+}
+
+Redirected::~Redirected() {
+  _dup2(saved_, fd_);
+  _close(saved_);
 }
 
 void SetVariable(const std::string& name, const std::string& value) {
