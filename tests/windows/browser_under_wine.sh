@@ -8,14 +8,26 @@
 # its icon in the .exe. Screenshots of the menu and the archive window go
 # to SHOTS when given.
 #
-#   browser_under_wine.sh WINE PROGRAM.exe OBJDUMP [SHOTS]
+# The runs have a Wine prefix of their own (PREFIX, made when missing), and
+# so a Wine server of their own: Wine's desktop process stays on the X
+# display of the first program its server started, and the other tests'
+# programs run on other displays.
+#
+#   browser_under_wine.sh WINE PROGRAM.exe OBJDUMP PREFIX [SHOTS]
 #     (run under tests/support/with_xvfb.sh)
 set -u
-wine=$1 program=$2 objdump=$3 shots=${4:-}
+wine=$1 program=$2 objdump=$3 shots=${5:-}
+export WINEPREFIX=$4
 folder=$(dirname "$program")
 pid=
-cleanup() { [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; }
+server() { "${wine%/*}/wineserver64" "$@" 2>/dev/null || "${wine%/*}/wineserver" "$@"; }
+cleanup() {
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  server -k
+}
 trap cleanup EXIT
+server -k  # one left on another display by an earlier run
+"$wine" wineboot --init </dev/null >/dev/null 2>&1
 fail() { echo "browser under Wine: $*" >&2; exit 1; }
 source "$(dirname "$0")/../desktop/wait_until.sh"
 
@@ -38,7 +50,7 @@ corner() {
 }
 
 # One run: the menu, Database Recensioni, the reviews window's corner
-# printed, Exit.
+# noted, its Chiudi (it opens over the menu), then the menu's Exit.
 run() {
   (cd "$folder" && exec "$wine" "$program") &
   pid=$!
@@ -52,6 +64,8 @@ run() {
   sleep 0.5  # its first paint
   [[ -n $shots && $1 == 1 ]] && import -window root "$shots/reviews.png"
   reviews_corner=$(corner "$reviews")
+  click_in "$reviews" 40 367
+  wait_until "the reviews window closed" count_is 1
   click_in "$menu" 40 367
   wait_until "the program's end" is_gone
   wait "$pid"
@@ -68,13 +82,21 @@ grep -Eq '^ +NormPos[^ ]* +REG_SZ +-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+$' <<<"$st
   fail "no NormPos text of FormReviews in the registry"
 grep -Eq '^ +Visible +REG_SZ +[01]$' <<<"$stored" || fail "no Visible text of FormReviews"
 
+# The stored rectangle is the window's frame; the corner measured is its
+# client area's: the difference is the frame's (Wine's title bar).
+first_frame=$(awk '$1 == "NormPos" { print $3 }' <<<"$stored")
+read -r dx dy < <(awk -F, -v c="$reviews_corner" -v f="$first_frame" \
+  'BEGIN { split(c, a, ","); split(f, b, ","); print a[1] - b[1], a[2] - b[2] }')
+echo "frame to client area: $dx,$dy"
+
 # A corner of the user's: the window opens there, and ends there again.
 for name in $(awk '$2 == "REG_SZ" && $1 ~ /^NormPos/ { print $1 }' <<<"$stored"); do
   reg add "$key\\FormReviews" /v "$name" /t REG_SZ /d 300,200,936,653 /f >/dev/null
 done
 run 2
 echo "run 2: the reviews window opened at $reviews_corner"
-[[ $reviews_corner == 300,200 ]] || fail "the stored corner 300,200 was not taken: $reviews_corner"
+[[ $reviews_corner == "$((300 + dx)),$((200 + dy))" ]] ||
+  fail "the stored frame corner 300,200 was not taken: its client area is at $reviews_corner"
 grep -Eq '^ +NormPos[^ ]* +REG_SZ +300,200,' <<<"$(reg query "$key\\FormReviews")" ||
   fail "the corner was not kept: $(reg query "$key\\FormReviews")"
 echo "browser under Wine: menu, archive window, Exit and the registry's placement as expected"
