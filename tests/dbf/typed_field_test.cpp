@@ -178,7 +178,7 @@ TEST(TypedField, NullAndVaryingLengthBits) {
 // A real Visual FoxPro table with the same numbers in an O field, a B field
 // (a little-endian double) and an N field: all three read alike, negative
 // numbers and zero included.
-TEST(TypedField, OFieldOfARealVisualFoxProTable) {
+TEST(TypedFieldCorpus, OFieldOfARealVisualFoxProTable) {
   const std::string path =
       std::string(QUORVEL_CORPUS_DIR) + "/albfernandez+javadbf/src/test/resources/numbers2.dbf";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus file " << path;

@@ -127,6 +127,9 @@ def main():
     tool, corpus = sys.argv[1], sys.argv[2]
     files = sorted(p for p in glob.glob(os.path.join(corpus, "**", "*"), recursive=True)
                    if p.lower().endswith(".dbf"))
+    if not files:
+        print(f"no DBF files below {corpus}: skipped")
+        return 77
     read_by_dbfread = read_by_both = 0
     failures = []
     for path in files:

@@ -61,7 +61,7 @@ struct Pinned {
   const char* json;
 };
 
-TEST(WideTool, TypedValuesOfRealFiles) {
+TEST(WideToolCorpus, TypedValuesOfRealFiles) {
   const Pinned cases[] = {
       // dBASE IV with memo: the memo block's length header gives 12 bytes.
       {"infused+dbf/spec/fixtures/dbase_8b.dbf", {}, 1, "MEMO", "\"First memo\\r\\n\""},
@@ -334,7 +334,7 @@ TEST_F(WideToolFiles, InfoNamesTheCodePageTheMemoFileAndTheDeletedRecords) {
 
 // The browser's rules stay behind --strict and check: a Visual FoxPro table
 // with integer and currency fields is refused there and read here.
-TEST(WideTool, StrictAndCheckKeepTheBrowsersVerdict) {
+TEST(WideToolCorpus, StrictAndCheckKeepTheBrowsersVerdict) {
   const std::string path = Corpus("infused+dbf/spec/fixtures/dbase_31.dbf");
   if (!fs::exists(path)) GTEST_SKIP() << "no corpus file " << path;
   for (const char* command : {"info", "dump", "search"}) {
