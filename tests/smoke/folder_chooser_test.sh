@@ -35,11 +35,20 @@ window_named() {
   done
 }
 
-# Starts the program with the chooser and waits for the chooser.
+# Starts the program with the chooser and waits until the chooser has the
+# keyboard: keys typed before that are lost, and a path typed in part names
+# another folder.
 start_with_chooser() {
   "$program" --choose-folder &
   pid=$!
-  [[ -n $(window_named '^Apri cartella$') ]] || fail "no chooser titled 'Apri cartella'"
+  local chooser
+  chooser=$(window_named '^Apri cartella$')
+  [[ -n $chooser ]] || fail "no chooser titled 'Apri cartella'"
+  for _ in $(seq 150); do
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$chooser" ]] && return
+    sleep 0.2
+  done
+  fail "the chooser never had the keyboard"
 }
 
 # Waits for the program to end; fails unless it ends with `expected`.
