@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   const int status = QApplication::exec();
   // On standard error, unbuffered: the leak check ends the program before
   // standard output would be flushed.
-  std::fprintf(stderr, "deliberate leak made on platform %s\n", qPrintable(QApplication::platformName()));
+  std::fprintf(stderr, "deliberate leak made on platform %s\n",
+               qPrintable(QApplication::platformName()));
   return status;
 }
