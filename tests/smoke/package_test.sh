@@ -41,10 +41,9 @@ root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml ||
   fail "appstreamcli validate failed"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$root"/usr/share/applications/quorvel-disc.desktop ||
-    fail "desktop-file-validate failed"
-fi
+command -v desktop-file-validate >/dev/null || fail "desktop-file-validate missing (package desktop-file-utils)"
+desktop-file-validate "$root"/usr/share/applications/quorvel-disc.desktop ||
+  fail "desktop-file-validate failed"
 grep -q '^Permission is hereby granted' "$root/usr/share/doc/quorvel-disc/copyright" ||
   fail "the copyright file lacks the licence's text"
 for page in quorvel-disc quorvel-dbf; do
