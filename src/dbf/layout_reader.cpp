@@ -172,11 +172,23 @@ void LayoutReading::WideFields(std::uint64_t& firstRecord) {
       field.Length = static_cast<std::uint16_t>(d.Length | (d.Decimals << 8));
       field.Decimals = 0;
     }
+    // A letter the family does not have, or a length its type cannot
+    // have, does not sink the table: the field reads as its bytes (a date
+    // as the digits within), told once here.
     const TypeLetter* type = TypeLetterFor(d.Letter, family);
-    if (!type) return Refuse("field " + d.Name + ": type " + Letter(d.Letter) + " is not read");
+    if (!type) {
+      Note("field " + d.Name + ": type " + Letter(d.Letter) +
+           " is not read: its bytes are shown in hexadecimal");
+      field.FieldType = TFieldType::ftUnknown;
+      offset += field.Length;
+      l_.fields.push_back(std::move(field));
+      continue;
+    }
     if (type->wideLength != 0 && field.Length != type->wideLength) {
-      return Refuse("field " + d.Name + ": length " + std::to_string(field.Length) +
-                    " does not suit type " + Letter(d.Letter));
+      Note("field " + d.Name + ": length " + std::to_string(field.Length) + " does not suit type " +
+           Letter(d.Letter) +
+           (type->decoder == WideDecoder::kDate ? ": its dates are read from the digits within"
+                                                : ": its bytes are shown in hexadecimal"));
     }
     // The archive reading's type, where its text is the field's: text,
     // number, date and logical fields of any length, memo fields of the

@@ -133,9 +133,7 @@ TEST(TypedField, BytesThatAreNoValue) {
       {'L', kDbase, "1", "invalid logical '1'"},
       {'M', kDbase, "      12x ", "invalid memo block '      12x '"},
       {'T', kVfp, B("\x59\x68\x25\x00\x00\x5c\x26\x05", 8), "invalid time of day"},
-      {'I', kVfp, "12", "field length 2 does not suit type 'I'"},
-      {'V', kDbase, "abc", "field type 'V' has no value"},
-      {'X', kVfp, "abc", "field type 'X' has no value"},
+      {'D', kDbase, " 2018011 ", "invalid date '2018011'"},
       {'0', kVfp, "\x01", "field type '0' has no value"},
   };
   for (const auto& c : cases) {
@@ -143,6 +141,31 @@ TEST(TypedField, BytesThatAreNoValue) {
     EXPECT_FALSE(Decode(FieldOf(c.letter, c.bytes.size()), c.family, c.bytes, "", problem))
         << c.bytes;
     EXPECT_EQ(problem, c.problem) << c.bytes;
+  }
+}
+
+// A letter the family does not have, or a length its type cannot have:
+// the bytes as they are; a date of another length from the digits within.
+TEST(TypedField, OddFieldsReadAsTheirBytes) {
+  const struct {
+    char letter;
+    DbfFamily family;
+    B bytes;
+    ValueKind kind;
+    B text;
+  } cases[] = {
+      {'I', kVfp, "12", ValueKind::kBytes, "12"},
+      {'V', kDbase, "abc", ValueKind::kBytes, "abc"},
+      {'7', kVfp, B("\0\x01", 2), ValueKind::kBytes, B("\0\x01", 2)},
+      {'D', kDbase, " 20180101 ", ValueKind::kDate, "2018-01-01"},
+      {'D', kDbase, "          ", ValueKind::kNull, ""},
+  };
+  for (const auto& c : cases) {
+    std::string problem;
+    const auto v = Decode(FieldOf(c.letter, c.bytes.size()), c.family, c.bytes, "", problem);
+    ASSERT_TRUE(v) << c.letter << ": " << problem;
+    EXPECT_EQ(v->kind, c.kind) << c.letter;
+    EXPECT_EQ(v->text, c.text) << c.letter;
   }
 }
 

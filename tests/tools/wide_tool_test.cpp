@@ -346,6 +346,53 @@ TEST_F(WideToolFiles, InfoNamesTheCodePageTheMemoFileAndTheDeletedRecords) {
   }
 }
 
+// One field of a type the tool does not read sinks nothing: FolderRoot.dbf
+// (type '7') gives its nine records, that field as its bytes in
+// hexadecimal, with one warning.
+TEST(WideTool, FieldOfAnUnknownTypeLeavesTheOthersReadable) {
+  const std::string path = Corpus("yellowfeather+DbfDataReader/test/fixtures/FolderRoot.dbf");
+  if (!fs::exists(path)) GTEST_SKIP() << "no corpus file " << path;
+  const std::string warning = "quorvel-dbf: " + path +
+                              ": field TS: type '7' is not read: its bytes are shown in "
+                              "hexadecimal\n";
+  const ToolRun names = RunTool({"dump", "--format", "tsv", "--fields", "NAME", path});
+  EXPECT_EQ(names.status, 0);
+  EXPECT_EQ(names.err, warning);
+  EXPECT_EQ(Lines(names.out).size(), 10u);  // a header row and 9 records
+  const ToolRun typed = RunTool({"dump", "--typed", "--limit", "1", path});
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(JsonValueOf(typed.out, "TS"), "\"e485250085e12d03\"");
+  EXPECT_EQ(JsonValueOf(typed.out, "FOLD_RT_ID"), "1");
+  const ToolRun info = RunTool({"info", path});
+  EXPECT_EQ(info.status, 0);
+  EXPECT_NE(info.out.find("Records:         9\n"), std::string::npos) << info.out;
+  EXPECT_EQ(RunTool({"search", "--all", "--count", path, "Galaxy"}).out, "2\n");
+}
+
+// A date field of length 10 (" 20180101 ", as one writer of voter files
+// leaves them) sinks no table: its dates are read from the digits within,
+// and the odd length is said once.
+TEST(WideTool, DateFieldOfAnotherLengthReadsItsDigits) {
+  TempDir dir;
+  DbfFixture fixture;
+  fixture.fields = {{"NAME", 'C', 3}, {"BORN", 'D', 10}};
+  fixture.records = {" Ann 20180101 ", " Bob          "};
+  const std::string path = dir.File("voters.dbf");
+  WriteFile(path, BuildDbf(fixture));
+  const ToolRun typed = RunTool({"dump", "--typed", path});
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(typed.out,
+            "{\"NAME\":\"Ann\",\"BORN\":\"2018-01-01\"}\n"
+            "{\"NAME\":\"Bob\",\"BORN\":null}\n");
+  EXPECT_EQ(typed.err, "quorvel-dbf: " + path +
+                           ": field BORN: length 10 does not suit type 'D': its dates are read "
+                           "from the digits within\n");
+  EXPECT_EQ(RunTool({"dump", "--format", "tsv", "--no-header", path}).out,
+            "Ann\t2018-01-01\nBob\t          \n");
+  // The browser's reading still refuses it.
+  EXPECT_EQ(RunTool({"dump", "--strict", path}).err, "Access out of range\n");
+}
+
 // A table packed in place keeps its old records after its end byte: they
 // are no records, in either reading, and the wide one says they are there.
 TEST(WideTool, LeftoversOfAPackedTableAreNoRecords) {

@@ -323,7 +323,7 @@ std::optional<TypedValue> DecodeField(const TDBFField& field, DbfFamily family,
                                       std::string_view record, std::string_view nullFlags,
                                       std::string& problem) {
   const TypeLetter* row = TypeLetterFor(field.Letter, family);
-  if (!row || row->decoder == WideDecoder::kNullFlags) {
+  if (row && row->decoder == WideDecoder::kNullFlags) {
     return Fail(problem, "field type '" + std::string(1, static_cast<char>(field.Letter)) +
                              "' has no value");
   }
@@ -331,11 +331,18 @@ std::optional<TypedValue> DecodeField(const TDBFField& field, DbfFamily family,
   // byte short) reads as far as the record goes.
   if (field.Offset >= record.size() || field.Length == 0) return Null();
   std::string_view bytes = record.substr(field.Offset, field.Length);
-  if (row->wideLength != 0 && bytes.size() != row->wideLength) {
-    return Fail(problem, "field length " + std::to_string(field.Length) + " does not suit type '" +
-                             std::string(1, static_cast<char>(field.Letter)) + "'");
-  }
   if (NullFlagSet(nullFlags, field.NullBit)) return Null();
+  // A letter the family does not have, or a length its type cannot have
+  // (the layout reader told of it): the bytes as they are. A date of
+  // another length is read from the digits within (" 20180101 ").
+  if (!row) return Of(ValueKind::kBytes, std::string(bytes));
+  if (row->wideLength != 0 && field.Length != row->wideLength) {
+    if (row->decoder != WideDecoder::kDate) return Of(ValueKind::kBytes, std::string(bytes));
+    return DecodeDate(field, Trim(bytes, std::string_view(" \0", 2)), problem);
+  }
+  if (row->wideLength != 0 && bytes.size() != row->wideLength) {
+    return Fail(problem, "field cut short by the end of the record");
+  }
   if (row->decoder == WideDecoder::kVaryingText || row->decoder == WideDecoder::kVaryingBytes) {
     const auto used = VaryingBytes(field, bytes, nullFlags, problem);
     if (!used) return std::nullopt;
