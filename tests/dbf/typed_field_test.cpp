@@ -51,6 +51,9 @@ TEST(TypedField, ValuesOfEachType) {
       {"number with plus and comma", 'N', kDbase, "+1,5", ValueKind::kNumber, "1.5"},
       {"number with exponent", 'F', kDbase, "1.5E+3", ValueKind::kNumber, "1.5E+3"},
       {"overflowed number", 'N', kDbase, "****", ValueKind::kNull, ""},
+      // dBASE IV and FoxPro write a blank number with decimals as its point alone.
+      {"blank number with its point", 'N', kDbase, "   .  ", ValueKind::kNull, ""},
+      {"blank float with its point", 'F', kDbase, "      .", ValueKind::kNull, ""},
       {"zero", 'N', kDbase, "   0", ValueKind::kNumber, "0"},
       {"leap day", 'D', kDbase, "20240229", ValueKind::kDate, "2024-02-29"},
       {"zero date", 'D', kDbase, "00000000", ValueKind::kNull, ""},

@@ -113,11 +113,12 @@ std::optional<TypedValue> DecodeText(const TDBFField&, std::string_view bytes, s
 // A number as stored, made a JSON number without changing its digits: the
 // sign "+" and leading zeros go, "1." loses its point, ".5" gains a zero, a
 // decimal comma becomes a point. Asterisks (an overflowed field) and blanks
-// are null.
+// are null, and so is the point alone: dBASE IV and FoxPro write a blank
+// number with decimals as blanks around its point ("   .  ").
 std::optional<TypedValue> DecodeNumberText(const TDBFField&, std::string_view bytes,
                                            std::string& problem) {
   const std::string_view stored = Trim(bytes, std::string_view(" \0*", 3));
-  if (stored.empty()) return Null();
+  if (stored.empty() || stored == "." || stored == ",") return Null();
   std::string_view s = stored;
   std::string out;
   if (s.front() == '-' || s.front() == '+') {
