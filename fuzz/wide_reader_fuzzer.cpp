@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto found = dbf::FindMemoFile(table);
   if (!found || *found != memoPath) Fail("memo file not found beside the table");
   const dbf::MemoFile memo = dbf::MemoFile::Open(memoPath, wide.Header().Version);
-  const auto decoder =
-      dbf::TextDecoder::Create(dbf::ChooseCodePage(wide.LanguageDriver(), table).name);
+  const auto decoder = dbf::TextDecoder::Create(
+      dbf::ChooseCodePage(wide.LanguageDriver(), wide.Layout().languageDriverName, table).name);
   if (!decoder) Fail("the chosen code page has no decoder");
   for (const auto& field : wide.Fields()) decoder->ToUtf8(field.Name);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "dbf/dbf_format.h"
 #include "dbf_test_support.h"
 #include "process_run.h"
 #include "subcommands.h"
@@ -313,6 +314,48 @@ TEST_F(WideToolFiles, CentralEuropeanLettersByTheLanguageDriver) {
   EXPECT_EQ(RunTool({"dump", "--strict", "--format", "tsv", dir_.File("central.dbf")}).out,
             "CITY\n\xc2\xa3\xc3\xb3"
             "d\xc5\xb8\n");
+}
+
+// A shapefile table's .cpg, written by the program that wrote the table,
+// goes before its language-driver byte.
+TEST_F(WideToolFiles, CpgFileBeforeTheLanguageDriverByte) {
+  DbfFixture shape;
+  shape.fields = {{"NAME", 'C', 6}};
+  shape.records = {" citt\xc3\xa0"};
+  std::string bytes = BuildDbf(shape);
+  bytes[kHeaderLanguageDriver] = 0x57;  // ANSI
+  WriteFile(dir_.File("places.dbf"), bytes);
+  WriteFile(dir_.File("places.cpg"), "UTF-8");
+  const ToolRun run = RunTool({"dump", "--format", "tsv", "--no-header", dir_.File("places.dbf")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "citt\xc3\xa0\n");
+}
+
+// dBASE 7 names its language driver at header offset 32, as the Borland
+// Database Engine writes it ("DB852HDC"), with byte 29 left zero.
+TEST_F(WideToolFiles, Dbase7LanguageDriverName) {
+  std::string bytes(kDbase7HeaderSize, '\0');
+  bytes[kHeaderVersion] = 0x04;
+  bytes.replace(kDbase7LanguageDriverName, 8, "DB852HDC");
+  std::string descriptor(kDbase7DescriptorSize, '\0');
+  descriptor.replace(0, 4, "CITY");
+  descriptor[kDbase7DescriptorType] = 'C';
+  descriptor[kDbase7DescriptorLength] = 4;
+  bytes += descriptor + "\x0d";
+  const std::string record = " \x9d\xa2\x64\xab";  // Łódź in code page 852
+  EncodeFixed32(reinterpret_cast<std::uint8_t*>(&bytes[kHeaderNumRecords]), 1);
+  EncodeFixed16(reinterpret_cast<std::uint8_t*>(&bytes[kHeaderHeaderLength]),
+                static_cast<std::uint16_t>(bytes.size()));
+  EncodeFixed16(reinterpret_cast<std::uint8_t*>(&bytes[kHeaderRecordLength]), 5);
+  WriteFile(dir_.File("d7.dbf"), bytes + record + "\x1a");
+  const ToolRun run = RunTool({"dump", "--format", "tsv", "--no-header", dir_.File("d7.dbf")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "\xc5\x81\xc3\xb3"
+            "d\xc5\xba\n");
+  EXPECT_NE(RunTool({"info", dir_.File("d7.dbf")})
+                .out.find("Code page:       CP852 (language driver DB852HDC)\n"),
+            std::string::npos);
 }
 
 // Search reads the texts dump prints: memo text, letters of the table's code page.

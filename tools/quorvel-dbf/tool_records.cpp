@@ -55,8 +55,10 @@ std::optional<std::string> ToolRecords::Open(const std::string& path, const Stan
   if (auto error = table_.Open(input.Path())) return error;
   path_ = path;
   dateFormat_ = &dateFormat;
-  codePage_ = options.encoding ? dbf::CodePageChoice{*options.encoding, "--encoding"}
-                               : dbf::ChooseCodePage(table_.LanguageDriver(), input.Path());
+  codePage_ = options.encoding
+                  ? dbf::CodePageChoice{*options.encoding, "--encoding"}
+                  : dbf::ChooseCodePage(table_.LanguageDriver(), table_.Layout().languageDriverName,
+                                        input.Path());
   decoder_ = dbf::TextDecoder::Create(codePage_.name);
   if (!decoder_) return "unknown encoding '" + codePage_.name + "'";  // checked before: defensive
   windows1252_ = dbf::IsWindows1252Name(codePage_.name);
