@@ -302,6 +302,14 @@ TEST_F(WideToolFiles, ValueThatIsNoValueIsReportedAndTheDumpGoesOn) {
   EXPECT_EQ(run.out, "{\"WHEN\":null,\"N\":1}\n{\"WHEN\":\"2024-01-01\",\"N\":2}\n");
   EXPECT_EQ(run.err, "quorvel-dbf: " + dir_.File("dates.dbf") +
                          ": record 1, field WHEN: invalid date '20231340'\n");
+  // check reads every value, and says so of the same one.
+  const ToolRun check = RunTool({"check", dir_.File("dates.dbf")});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.out, dir_.File("dates.dbf") +
+                           ": 2 records read, 1 value is no value of its "
+                           "field\n" +
+                           dir_.File("dates.dbf") +
+                           ": record 1, field WHEN: invalid date '20231340'\n");
 }
 
 TEST_F(WideToolFiles, CentralEuropeanLettersByTheLanguageDriver) {
@@ -457,8 +465,8 @@ TEST(WideTool, LeftoversOfAPackedTableAreNoRecords) {
   EXPECT_EQ(check.out.substr(0, check.out.find('\n')), path + ": OK (3 records)");
 }
 
-// The browser's rules stay behind --strict and check: a Visual FoxPro table
-// with integer and currency fields is refused there and read here.
+// The browser's rules stay behind --strict: a Visual FoxPro table with
+// integer and currency fields is refused there and read here.
 TEST(WideTool, StrictAndCheckKeepTheBrowsersVerdict) {
   const std::string path = Corpus("infused+dbf/spec/fixtures/dbase_31.dbf");
   if (!fs::exists(path)) GTEST_SKIP() << "no corpus file " << path;
@@ -469,8 +477,11 @@ TEST(WideTool, StrictAndCheckKeepTheBrowsersVerdict) {
     EXPECT_EQ(strict.status, 2) << command;
     EXPECT_EQ(strict.err, "Wrong field definition\n") << command;
   }
+  // check judges by the tool's reading and tells the browser's verdict apart.
   const ToolRun check = RunTool({"check", path});
-  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, path + ": OK (77 records)\n" + path +
+                           ": the browser would not open it: Wrong field definition\n");
   const ToolRun wide = RunTool({"dump", path});
   EXPECT_EQ(wide.status, 0) << wide.err;
   EXPECT_EQ(Lines(wide.out).size(), 78u);  // a header row and 77 records
