@@ -44,6 +44,10 @@ std::uint16_t NumFieldsForHeaderLength(std::uint16_t headerLength) {
   return static_cast<std::uint16_t>(count);
 }
 
+int DecodeYear(std::uint8_t year) {
+  return year <= 50 ? 2000 + year : 1900 + year;
+}
+
 std::uint8_t EncodeYear(int year) {
   return static_cast<std::uint8_t>(year <= 2000 ? year - 1900 : year - 2000);
 }

@@ -114,6 +114,10 @@ constexpr std::size_t HeaderLengthForFields(std::size_t numFields) {
 // The year byte a save writes: year - 1900 up to 2000 (2000 is 100), year -
 // 2000 after it, kept to its low eight bits.
 std::uint8_t EncodeYear(int year);
+// The year a stored year byte means: 0..50 are 2000..2050, 51..255 are
+// 1951..2155 (so the 103 most writers store for 2003, and the 3 a save here
+// writes for it, both read as 2003).
+int DecodeYear(std::uint8_t year);
 
 // Numbers in the file, read and written byte by byte: the header's and the
 // descriptors' are little-endian; some field types and the FoxPro memo file

@@ -86,7 +86,8 @@ TEST(WideTable, OddFieldsAreNotesNotRefusals) {
   fixture.fields.push_back({"WHEN", 'D', 10, 0});
   fixture.fields.push_back({"ID", 'I', 3, 0});
   fixture.fields.push_back({"TS", '7', 2, 0});
-  for (auto& record : fixture.records) record += " 20180101 123AB";
+  fixture.fields.push_back({"", '\0', 1, 0});
+  for (auto& record : fixture.records) record += " 20180101 123ABx";
   WriteFile(dir.File("t.dbf"), BuildDbf(fixture));
   WideTable table;
   ASSERT_FALSE(table.Open(dir.File("t.dbf")));
@@ -100,15 +101,15 @@ TEST(WideTable, OddFieldsAreNotesNotRefusals) {
                        "the digits within",
                        "field ID: length 3 does not suit type 'I': its bytes are shown in "
                        "hexadecimal",
-                       "field TS: type '7' is not read: its bytes are shown in hexadecimal"}));
+                       "field TS: type '7' is not read: its bytes are shown in hexadecimal",
+                       "field 6 (no name): type 0x00 is not read: its bytes are shown in "
+                       "hexadecimal"}));
   std::string error, problem;
   const auto record = table.Next(error);
   ASSERT_TRUE(record);
-  const std::pair<ValueKind, std::string> expected[] = {{ValueKind::kText, "Alpha"},
-                                                        {ValueKind::kNumber, "1"},
-                                                        {ValueKind::kDate, "2018-01-01"},
-                                                        {ValueKind::kBytes, "123"},
-                                                        {ValueKind::kBytes, "AB"}};
+  const std::pair<ValueKind, std::string> expected[] = {
+      {ValueKind::kText, "Alpha"}, {ValueKind::kNumber, "1"}, {ValueKind::kDate, "2018-01-01"},
+      {ValueKind::kBytes, "123"},  {ValueKind::kBytes, "AB"}, {ValueKind::kBytes, "x"}};
   for (std::size_t i = 0; i < table.Fields().size(); ++i) {
     const auto value = table.Value(table.Fields()[i], *record, problem);
     ASSERT_TRUE(value) << problem;
@@ -137,10 +138,15 @@ TEST(WideTable, Refusals) {
   for (int i = 0; i < 9; ++i) vfp[kHeaderSize + i * kDescriptorSize + kDescriptorFlags] = 0x02;
   WriteFile(dir.File("vfp.dbf"), vfp);
   WriteFile(dir.File("short.dbf"), std::string(20, '\x03'));
+  // A picture, whose first byte no DBF writer uses and whose "date" is none.
+  WriteFile(dir.File("picture.dbf"),
+            std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 29) +
+                std::string(300, '\x55'));
 
   const std::pair<std::string, std::string> cases[] = {
       {write("v2.dbf", dBase2), "dBASE II is not supported"},
       {dir.File("short.dbf"), "too short for a DBF header (20 bytes)"},
+      {dir.File("picture.dbf"), "not a DBF file (version byte 0x89)"},
       {dir.File("h.dbf"), "shorter than its header (200 of 4000 bytes)"},
       {dir.File("vfp.dbf"), "_NullFlags has 8 bits, the fields need 9"},
       {dir.File("absent.dbf"), "No such file or directory"},

@@ -53,7 +53,8 @@ TEST_F(ToolTest, InfoJson) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "{\"version\":3,\"year\":98,\"month\":6,\"day\":19,\"header_records\":3,\"records\":3,"
+            "{\"version\":3,\"year\":98,\"month\":6,\"day\":19,\"last_update\":\"1998-06-19\","
+            "\"header_records\":3,\"records\":3,"
             "\"header_length\":161,\"record_length\":23,\"fields\":["
             "{\"name\":\"NAME\",\"letter\":\"C\",\"type\":\"ftString\",\"length\":5,\"decimals\":0,"
             "\"offset\":1},"

@@ -444,6 +444,44 @@ TEST(WideTool, DateFieldOfAnotherLengthReadsItsDigits) {
   EXPECT_EQ(RunTool({"dump", "--strict", path}).err, "Access out of range\n");
 }
 
+// Messages that say what they mean: the last-update date beside its bytes,
+// "1 record", a date that is no date in one wording whatever the output, a
+// field without a name by its number, and stored bytes quoted whole.
+TEST(WideTool, MessagesSayWhatTheyMean) {
+  TempDir dir;
+  DbfFixture fixture;
+  fixture.year = 103;
+  fixture.month = 12;
+  fixture.day = 18;
+  fixture.fields = {{"WHEN", 'D', 8}, {"", 'N', 3}};
+  fixture.records = {std::string(" NotAYear1\0002", 12)};
+  const std::string path = dir.File("odd.dbf");
+  WriteFile(path, BuildDbf(fixture));
+
+  const ToolRun info = RunTool({"info", path});
+  EXPECT_NE(info.out.find("Last update:     2003-12-18 (stored as year 103, month 12, day 18)\n"),
+            std::string::npos)
+      << info.out;
+  const std::string dateProblem = "record 1, field WHEN: invalid date 'NotAYear'";
+  const std::string numberProblem = "record 1, field 2 (no name): invalid number '1\\x002'";
+  const ToolRun text = RunTool({"dump", path});
+  EXPECT_EQ(text.err, "quorvel-dbf: " + path + ": " + dateProblem + "\n");
+  const ToolRun typed = RunTool({"dump", "--typed", path});
+  EXPECT_EQ(typed.err, "quorvel-dbf: " + path + ": " + dateProblem + "\nquorvel-dbf: " + path +
+                           ": " + numberProblem + "\n");
+  const ToolRun check = RunTool({"check", path});
+  EXPECT_EQ(check.out, path + ": 1 record read, 2 values are no values of their fields\n" + path +
+                           ": " + dateProblem + "\n" + path + ": " + numberProblem + "\n");
+
+  fixture.records = {" 20031218  1"};
+  fixture.month = 13;
+  WriteFile(path, BuildDbf(fixture));
+  EXPECT_EQ(RunTool({"check", path}).out.substr(0, path.size() + 16), path + ": OK (1 record)\n");
+  EXPECT_NE(RunTool({"info", path})
+                .out.find("Last update:     no date (stored as year 103, month 13, day 18)\n"),
+            std::string::npos);
+}
+
 // A table packed in place keeps its old records after its end byte: they
 // are no records, in either reading, and the wide one says they are there.
 TEST(WideTool, LeftoversOfAPackedTableAreNoRecords) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "dbf/cp1252.h"
 #include "dbf/file_io.h"
 #include "dbf/wide/wide_table.h"
 #include "open_table.h"
@@ -21,7 +22,7 @@ constexpr const char* kCheckUsage =
     "Read each FILE (- for standard input) as dump and search read it, every\n"
     "value of every record, and print one line per file:\n"
     "  FILE: OK (N records)\n"
-    "  FILE: N records read, M values are no value of their field\n"
+    "  FILE: N records read, M values are no values of their fields\n"
     "  FILE: <why it cannot be read, e.g. not a DBF file (version byte 0x89)>\n"
     "then a line for each thing in the file that does not agree with its header\n"
     "or that the tool reads in its own way (a record length, header length or\n"
@@ -58,12 +59,14 @@ ValueCheck CheckValues(dbf::WideTable& table) {
   std::string problem;
   while (const auto record = table.Next(check.readError)) {
     ++check.records;
-    for (const dbf::TDBFField& field : table.Fields()) {
+    for (std::size_t i = 0; i < table.Fields().size(); ++i) {
+      const dbf::TDBFField& field = table.Fields()[i];
       problem.clear();
       if (table.Value(field, *record, problem)) continue;
       if (++check.problems <= kMaxProblemsTold) {
-        check.told.push_back("record " + std::to_string(check.records) + ", field " + field.Name +
-                             ": " + problem);
+        check.told.push_back("record " + std::to_string(check.records) + ", " +
+                             dbf::FieldLabel(dbf::cp1252::ToUtf8(field.Name), i + 1) + ": " +
+                             problem);
       }
     }
   }
@@ -105,10 +108,10 @@ int RunCheck(const std::vector<std::string>& args) {
       if (values.problems == 0 && values.readError.empty()) {
         output.Printf("%s: OK (%s)\n", shown, Records(values.records).c_str());
       } else {
-        output.Printf("%s: %s read, %llu %s no value of its field\n", shown,
-                      Records(values.records).c_str(),
+        output.Printf("%s: %s read, %llu %s\n", shown, Records(values.records).c_str(),
                       static_cast<unsigned long long>(values.problems),
-                      values.problems == 1 ? "value is" : "values are");
+                      values.problems == 1 ? "value is no value of its field"
+                                           : "values are no values of their fields");
         status = kExitError;
       }
       for (const dbf::Disagreement& disagreement : wide.Layout().disagreements) {

@@ -16,6 +16,7 @@
 #include "column_names.h"
 #include "dbf/cp1252.h"
 #include "dbf/field_values.h"
+#include "dbf/layout_reader.h"
 #include "dbf/record_stream.h"
 #include "dump_options.h"
 #include "open_table.h"
@@ -284,8 +285,10 @@ int DumpRecords(Records& records, const DumpOptions& options) {
       } catch (const dbf::Exception& e) {
         progress.Clear();
         const std::string& name = records.Names()[static_cast<std::size_t>(i)];
-        records.Report("record " + std::to_string(record) + ", field " +
-                       (records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name)) +
+        records.Report("record " + std::to_string(record) + ", " +
+                       dbf::FieldLabel(
+                           records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name),
+                           static_cast<std::size_t>(i) + 1) +
                        ": " + e.what());
         text = {};
         status = kExitError;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "dbf/civil_date.h"
 #include "dbf/cp1252.h"
 #include "dbf/dbf_codec.h"
 #include "output_buffer.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr const char* kInfoUsage =
     "Usage: quorvel-dbf info [OPTIONS] FILE\n"
     "Show the header and fields of FILE: the version byte and the variant it\n"
-    "names, the last-update bytes (year, month, day as stored), the header's\n"
+    "names, the last-update date and its bytes as stored, the header's\n"
     "record count, the records read and how many are flagged as deleted, the\n"
     "header and record lengths, the code page of the texts and why it was\n"
     "chosen, the memo file, and per field its name, type letter, length,\n"
@@ -138,6 +139,17 @@ TableInfo WideInfo(const std::string& path, const ToolRecords& records,
   return info;
 }
 
+// The date the last-update bytes mean, as YYYY-MM-DD; nothing when they are
+// no date (a writer that left them zero, say).
+std::optional<std::string> LastUpdate(const TableInfo& info) {
+  const int year = dbf::DecodeYear(static_cast<std::uint8_t>(info.year));
+  const int month = static_cast<int>(info.month), day = static_cast<int>(info.day);
+  if (!dbf::IsValidDate(year, month, day)) return std::nullopt;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return std::string(text);
+}
+
 void PrintJson(const TableInfo& info, std::string& out) {
   const TextEncoder json(TextFormat::kJson, TextSource::kUtf8);
   out += "{\"version\":" + std::to_string(info.version);
@@ -146,8 +158,13 @@ void PrintJson(const TableInfo& info, std::string& out) {
     json.Append(out, *info.variant);
   }
   out += ",\"year\":" + std::to_string(info.year) + ",\"month\":" + std::to_string(info.month) +
-         ",\"day\":" + std::to_string(info.day) +
-         ",\"header_records\":" + std::to_string(info.headerRecords) +
+         ",\"day\":" + std::to_string(info.day) + ",\"last_update\":";
+  if (const auto date = LastUpdate(info)) {
+    json.Append(out, *date);
+  } else {
+    out += "null";
+  }
+  out += ",\"header_records\":" + std::to_string(info.headerRecords) +
          ",\"records\":" + std::to_string(info.records);
   if (info.deleted) out += ",\"deleted\":" + std::to_string(*info.deleted);
   out += ",\"header_length\":" + std::to_string(info.headerLength) +
@@ -192,8 +209,8 @@ void PrintText(const TableInfo& info, OutputBuffer& output) {
   } else {
     output.Printf("Version:         %u (0x%02x)\n", info.version, info.version);
   }
-  output.Printf("Last update:     year %u, month %u, day %u (as stored)\n", info.year, info.month,
-                info.day);
+  output.Printf("Last update:     %s (stored as year %u, month %u, day %u)\n",
+                LastUpdate(info).value_or("no date").c_str(), info.year, info.month, info.day);
   output.Printf("Header records:  %u\n", info.headerRecords);
   if (info.deleted) {
     output.Printf("Records:         %lld\n", static_cast<long long>(info.records));

@@ -162,7 +162,15 @@ void ToolRecords::Text(int field, std::string& text) {
   text.clear();
   if (dbf::NullFlagSet(table_.NullFlags(record_), f.NullBit)) return;
   if (HasBrowserText(field)) {
-    dbf::ReadFieldValue(f, record_, *dateFormat_, &text);
+    try {
+      dbf::ReadFieldValue(f, record_, *dateFormat_, &text);
+    } catch (const dbf::EConvertError&) {
+      // A date that gives no date: the wide reading's words for it (Value
+      // raises them), as --typed has them; a zero date is none.
+      if (Value(field)->kind != dbf::ValueKind::kNull) throw;
+      text.clear();
+      return;
+    }
     // A date's text is the program's own (Windows-1252); the rest are the file's bytes.
     if (!windows1252_) {
       text = f.FieldType == dbf::TFieldType::ftDate ? dbf::cp1252::ToUtf8(text) : FromTable(text);
@@ -204,7 +212,11 @@ void ToolRecords::Text(int field, std::string& text) {
 
 std::string_view ToolRecords::View(int field, std::string& scratch) {
   if (const dbf::TDBFField* plain = PlainField(field)) {
-    return dbf::FieldText(*plain, record_, *dateFormat_, scratch);
+    try {
+      return dbf::FieldText(*plain, record_, *dateFormat_, scratch);
+    } catch (const dbf::EConvertError&) {
+      // Text words it as the wide reading does.
+    }
   }
   Text(field, scratch);
   return scratch;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "dbf/ascii.h"
 #include "dbf/civil_date.h"
 #include "dbf/dbf_format.h"
 
@@ -37,7 +38,7 @@ std::optional<TypedValue> Fail(std::string& problem, std::string text) {
 }
 
 std::string Quoted(std::string_view bytes) {
-  return "'" + std::string(bytes) + "'";
+  return "'" + EscapeControls(bytes) + "'";
 }
 
 std::string_view TrimRight(std::string_view s, std::string_view chars) {
