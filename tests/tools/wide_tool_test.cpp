@@ -482,6 +482,22 @@ TEST(WideTool, MessagesSayWhatTheyMean) {
             std::string::npos);
 }
 
+// A text field has one rule in each output: its text (every format, and
+// what search looks in) is the browser's; its typed value keeps what is
+// stored but the trailing blanks and NULs.
+TEST(WideTool, TextFieldHasOneRuleInEachOutput) {
+  TempDir dir;
+  DbfFixture fixture;
+  fixture.fields = {{"T", 'C', 5}};
+  fixture.records = {std::string(" ab\t  ", 6), std::string(" ab\0cd", 6)};
+  const std::string path = dir.File("texts.dbf");
+  WriteFile(path, BuildDbf(fixture));
+  EXPECT_EQ(RunTool({"dump", "--format", "json", path}).out, "{\"T\":\"ab\"}\n{\"T\":\"ab\"}\n");
+  EXPECT_EQ(RunTool({"dump", "--format", "tsv", "--no-header", path}).out, "ab\nab\n");
+  EXPECT_EQ(RunTool({"dump", "--typed", path}).out, "{\"T\":\"ab\\t\"}\n{\"T\":\"ab\\u0000cd\"}\n");
+  EXPECT_EQ(RunTool({"search", "--all", "--count", path, "cd"}).out, "0\n");
+}
+
 // A table packed in place keeps its old records after its end byte: they
 // are no records, in either reading, and the wide one says they are there.
 TEST(WideTool, LeftoversOfAPackedTableAreNoRecords) {
