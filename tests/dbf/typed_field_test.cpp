@@ -88,6 +88,14 @@ TEST(TypedField, ValuesOfEachType) {
       {"memo binary block", 'M', kVfp, B("\x07\0\0\0", 4), ValueKind::kMemo, ""},
       {"no memo", 'M', kDbase, "          ", ValueKind::kNull, ""},
       {"dBASE B is a memo", 'B', kDbase, "        12", ValueKind::kMemo, ""},
+      // A letter the family does not have, or a length its type cannot
+      // have: the bytes as they are; a date of another length from the
+      // digits within.
+      {"integer of 2 bytes", 'I', kVfp, "12", ValueKind::kBytes, "12"},
+      {"varchar outside Visual FoxPro", 'V', kDbase, "abc", ValueKind::kBytes, "abc"},
+      {"unknown letter", '7', kVfp, B("\0\x01", 2), ValueKind::kBytes, B("\0\x01", 2)},
+      {"date of 10 bytes", 'D', kDbase, " 20180101 ", ValueKind::kDate, "2018-01-01"},
+      {"blank date of 10 bytes", 'D', kDbase, "          ", ValueKind::kNull, ""},
   };
   for (const Case& c : cases) {
     std::string problem;
@@ -144,31 +152,6 @@ TEST(TypedField, BytesThatAreNoValue) {
     EXPECT_FALSE(Decode(FieldOf(c.letter, c.bytes.size()), c.family, c.bytes, "", problem))
         << c.bytes;
     EXPECT_EQ(problem, c.problem) << c.bytes;
-  }
-}
-
-// A letter the family does not have, or a length its type cannot have:
-// the bytes as they are; a date of another length from the digits within.
-TEST(TypedField, OddFieldsReadAsTheirBytes) {
-  const struct {
-    char letter;
-    DbfFamily family;
-    B bytes;
-    ValueKind kind;
-    B text;
-  } cases[] = {
-      {'I', kVfp, "12", ValueKind::kBytes, "12"},
-      {'V', kDbase, "abc", ValueKind::kBytes, "abc"},
-      {'7', kVfp, B("\0\x01", 2), ValueKind::kBytes, B("\0\x01", 2)},
-      {'D', kDbase, " 20180101 ", ValueKind::kDate, "2018-01-01"},
-      {'D', kDbase, "          ", ValueKind::kNull, ""},
-  };
-  for (const auto& c : cases) {
-    std::string problem;
-    const auto v = Decode(FieldOf(c.letter, c.bytes.size()), c.family, c.bytes, "", problem);
-    ASSERT_TRUE(v) << c.letter << ": " << problem;
-    EXPECT_EQ(v->kind, c.kind) << c.letter;
-    EXPECT_EQ(v->text, c.text) << c.letter;
   }
 }
 
