@@ -78,6 +78,20 @@ constexpr std::uint16_t kMaxFields = 128;
 // Records are numbered, and their ids made, in 32 bits.
 constexpr std::uint64_t kMaxLoadedRecords = 0x7FFFFFFF;
 
+// Memo files (.dbt, .fpt), which the wide reading reads (wide/memo_file.h).
+// Memo file header: 512 bytes at offset 0.
+constexpr std::uint64_t kMemoHeaderSize = 512;
+constexpr std::uint64_t kDbase3MemoBlockSize = 512;
+constexpr std::size_t kDbase4MemoBlockSizeOffset = 20;  // 2 bytes, little-endian
+constexpr std::size_t kFoxProMemoBlockSizeOffset = 6;   // 2 bytes, big-endian
+// dBASE IV memo block header: marker(4) = FF FF 08 00, length(4) counting the header.
+constexpr std::uint64_t kDbase4MemoBlockHeaderSize = 8;
+constexpr std::uint8_t kDbase4MemoMarker[] = {0xFF, 0xFF, 0x08, 0x00};
+// FoxPro memo block header: type(4) length(4), both big-endian.
+constexpr std::uint64_t kFoxProMemoBlockHeaderSize = 8;
+constexpr std::uint32_t kFoxProTextMemo = 1;
+constexpr std::uint8_t kDbase3MemoEnd = 0x1A;  // twice ends a dBASE III memo
+
 // Result codes of the reader and the writer: 0, the fixed failures below,
 // or a positive operating-system error number.
 enum ResultCode : std::int32_t {

@@ -8,19 +8,6 @@
 namespace quorvel_dbf {
 namespace {
 
-// The engine's texts for a memo field it does not read.
-std::string_view Placeholder(dbf::MemoContent content) {
-  switch (content) {
-    case dbf::MemoContent::kText:
-      return "(Memo)";
-    case dbf::MemoContent::kBlob:
-      return "(BLOB)";
-    case dbf::MemoContent::kOle:
-      return "(OLE)";
-  }
-  return "";
-}
-
 std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
@@ -184,7 +171,7 @@ void ToolRecords::Text(int field, std::string& text) {
       // otherwise what the browser shows.
       if (dbf::IsMemoLetter(f.Letter, f.Length, table_.Family()) &&
           !(memo_ && value->memoContent == dbf::MemoContent::kText)) {
-        text = Placeholder(value->memoContent);
+        text = dbf::PlaceholderText(value->memoContent);
       }
       return;
     case dbf::ValueKind::kMemo:
@@ -196,7 +183,7 @@ void ToolRecords::Text(int field, std::string& text) {
           return;
         }
       }
-      text = Placeholder(value->memoContent);
+      text = dbf::PlaceholderText(value->memoContent);
       return;
     case dbf::ValueKind::kText:
       text = FromTable(value->text);
