@@ -15,10 +15,10 @@
 #include <cstdio>
 #include <string>
 
-#include "dbf/code_page.h"
 #include "dbf/errors.h"
-#include "dbf/memo_file.h"
-#include "dbf/wide_table.h"
+#include "dbf/wide/code_page.h"
+#include "dbf/wide/memo_file.h"
+#include "dbf/wide/wide_table.h"
 #include "fuzz_input.h"
 
 const char* const fuzz_input::kTargetName = "wide_reader_fuzzer";
@@ -58,11 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto found = dbf::FindMemoFile(table);
   if (!found || *found != memoPath) Fail("memo file not found beside the table");
-  const dbf::MemoFile memo = dbf::MemoFile::Open(memoPath);
-  const auto decoder =
-      dbf::TextDecoder::Create(dbf::ChooseCodePage(wide.LanguageDriver(), table).name);
+  const dbf::MemoFile memo = dbf::MemoFile::Open(memoPath, wide.Header().Version);
+  const auto decoder = dbf::TextDecoder::Create(
+      dbf::ChooseCodePage(wide.LanguageDriver(), wide.Layout().languageDriverName, table).name);
   if (!decoder) Fail("the chosen code page has no decoder");
-  for (const auto& field : wide.Fields()) decoder->ToUtf8(field.name);
+  for (const auto& field : wide.Fields()) decoder->ToUtf8(field.Name);
 
   std::string error;
   std::size_t records = 0;

@@ -1,7 +1,9 @@
-// A calendar day and the clock that gives today's: the date a save writes
-// into a header and the date a date format falls back on.
+// A calendar day, the clock that gives today's, and the proleptic Gregorian
+// calendar's rules: the date a save writes into a header, the date a date
+// format falls back on, and the dates and date-times of field values.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace dbf {
@@ -13,5 +15,15 @@ struct CivilDate {
 using Clock = std::function<CivilDate()>;
 
 CivilDate Today();  // the system clock, local time
+
+bool IsLeapYear(int year);
+// The days of `month` (1..12) in `year`.
+int DaysInMonth(int year, int month);
+// Whether year/month/day form a day of the proleptic Gregorian calendar (year 1..9999).
+bool IsValidDate(int year, int month, int day);
+
+// The proleptic Gregorian date of a Julian day number (the year may lie
+// outside 1..9999).
+void CivilFromJulianDay(std::int64_t julianDay, std::int64_t& year, int& month, int& day);
 
 }  // namespace dbf

@@ -1,5 +1,6 @@
 #include "dbf/date_format.h"
 
+#include "dbf/ascii.h"
 #include "dbf/errors.h"
 
 namespace dbf {
@@ -13,19 +14,6 @@ constexpr std::array<const char*, 12> kLongMonths = {
 constexpr std::array<const char*, 7> kShortDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::array<const char*, 7> kLongDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                   "Thursday", "Friday", "Saturday"};
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool IsLeapYear(int year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int DaysInMonth(int year, int month) {
-  static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
-}
 
 // 0 = Sunday.
 int DayOfWeek(const CivilDate& date) {
@@ -57,7 +45,7 @@ void ScanPattern(std::string_view pattern, OnLetter letter, OnLiteral literal) {
   std::size_t i = 0;
   while (i < pattern.size()) {
     const char c = pattern[i];
-    const char lc = Lower(c);
+    const char lc = AsciiLower(c);
     if (c == '"' || c == '\'') {
       const std::size_t close = pattern.find(c, i + 1);
       const std::size_t end = close == std::string_view::npos ? pattern.size() : close;
@@ -65,7 +53,7 @@ void ScanPattern(std::string_view pattern, OnLetter letter, OnLiteral literal) {
       i = end == pattern.size() ? end : end + 1;
     } else if (lc == 'd' || lc == 'm' || lc == 'y') {
       std::size_t j = i;
-      while (j < pattern.size() && Lower(pattern[j]) == lc) ++j;
+      while (j < pattern.size() && AsciiLower(pattern[j]) == lc) ++j;
       letter(lc, static_cast<int>(j - i));
       i = j;
     } else {
@@ -76,11 +64,6 @@ void ScanPattern(std::string_view pattern, OnLetter letter, OnLiteral literal) {
 }
 
 }  // namespace
-
-bool IsValidDate(int year, int month, int day) {
-  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-         day <= DaysInMonth(year, month);
-}
 
 CivilDate EncodeDate(int year, int month, int day) {
   if (!IsValidDate(year, month, day)) throw EConvertError("Invalid argument to date encode");

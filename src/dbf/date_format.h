@@ -71,9 +71,6 @@ class TDateFormat {
   std::array<std::string, 7> shortDays_, longDays_;
 };
 
-// Whether year/month/day form a day of the proleptic Gregorian calendar (year 1..9999).
-bool IsValidDate(int year, int month, int day);
-
 // The date of year/month/day; throws EConvertError "Invalid argument to date
 // encode" when they form no date.
 CivilDate EncodeDate(int year, int month, int day);

@@ -36,8 +36,8 @@ class DBFAccessSteps {
     writer_.reset();
   }
 
-  std::int32_t ReadHeader();
-  std::int32_t ReadFields();
+  // The header and the fields by the archive reading, and its limits.
+  std::int32_t ReadLayout();
   std::int32_t ReadRecords();
   std::int32_t WriteHeader(HeaderImage header);
   std::int32_t WriteFields(const TDBFFieldList& fields);
@@ -101,48 +101,42 @@ std::optional<std::string> WhyNotLoadableAgain(std::size_t recordCount, std::siz
 
 }  // namespace
 
-std::int32_t DBFAccessSteps::ReadHeader() {
+std::int32_t DBFAccessSteps::ReadLayout() {
   if (!reader_) return kFileNotOpen;
   return Guarded([&]() -> std::int32_t {
-    HeaderImage image{};
-    DbfHeader header;
-    const std::int32_t rc = ReadHeaderArea(*reader_, image, header);
-    if (rc > 0) return rc;  // the read failed: nothing was read
-    a_.header_ = image;
+    TableLayout layout = dbf::ReadLayout(*reader_, Reading::kArchive);
+    if (!layout.headerRead) return layout.Code();  // the read failed: nothing was read
+    a_.header_ = layout.image;
     // A refused version leaves the previous load's values.
-    if (!VersionAccepted(header.Version)) return rc;
-    TDBFStructure& s = a_.structure_;
-    s.Year = header.Year;
-    s.Month = header.Month;
-    s.Day = header.Day;
-    s.NumRecords = header.NumRecords;
-    s.HeaderLength = header.HeaderLength;
-    s.RecordLength = header.RecordLength;
-    s.NumFields = header.NumFields();
-    return rc;
+    const DbfHeader& header = layout.header;
+    if (VersionAccepted(header.Version)) {
+      TDBFStructure& s = a_.structure_;
+      s.Year = header.Year;
+      s.Month = header.Month;
+      s.Day = header.Day;
+      s.NumRecords = header.NumRecords;
+      s.HeaderLength = header.HeaderLength;
+      s.RecordLength = header.RecordLength;
+      s.NumFields = header.NumFields();
+    }
+    // The fields before a refused one stay.
+    a_.fields_ = std::move(layout.fields);
+    return layout.Code();
   });
-}
-
-std::int32_t DBFAccessSteps::ReadFields() {
-  if (!reader_) return kFileNotOpen;
-  return Guarded([&] { return dbf::ReadFields(*reader_, a_.structure_.NumFields, a_.fields_); });
 }
 
 // Reads every record up to where the records end (RecordStartsAt). Each
 // record keeps all its bytes, NULs included. The records are held in one
 // image of the file's bytes, so the memory of a load is the file's size
 // whatever the length of its records. A failed read, a file that has
-// shrunk since its open, too many records and memory that cannot be had are
-// each the load's own error.
+// shrunk since its open and memory that cannot be had are each the load's
+// own error.
 std::int32_t DBFAccessSteps::ReadRecords() {
   if (!reader_) return kFileNotOpen;
   const std::size_t recordLength = a_.structure_.RecordLength;
   const std::uint64_t start = a_.structure_.HeaderLength;
   const std::uint64_t fileSize = reader_->Size();
   if (recordLength == 0 || start >= fileSize) return kOk;  // no record can follow
-  if (const std::int32_t rc = CheckRecordCapacity(DecodeHeader(a_.header_), fileSize); rc != kOk) {
-    return rc;
-  }
 
   const auto length = static_cast<std::size_t>(fileSize - start);
   int error = 0;
@@ -157,7 +151,8 @@ std::int32_t DBFAccessSteps::ReadRecords() {
   // has shrunk since is a read that came up short.
   if (image->Size() < length) return kNoErrorNumber;
   const std::string_view bytes(reinterpret_cast<const char*>(image->Data()), image->Size());
-  const std::size_t count = CountRecords(bytes, recordLength);
+  const std::size_t count =
+      CountRecords(bytes, recordLength, static_cast<std::uint32_t>(a_.structure_.NumRecords));
   try {
     a_.records_.AdoptImage(std::move(image), 0, recordLength, count);
   } catch (const std::bad_alloc&) {
@@ -229,8 +224,7 @@ void TDBFAccess::LoadFromFile(const std::string& fileName) {
   DBFAccessSteps steps(*this);
   steps.OpenRead(structure_.FileName);
   if (AfterOpen) AfterOpen();
-  errorCode_ = steps.ReadHeader();
-  if (errorCode_ == kOk) errorCode_ = steps.ReadFields();
+  errorCode_ = steps.ReadLayout();
   if (errorCode_ == kOk) errorCode_ = steps.ReadRecords();
   steps.CloseFile();
   if (errorCode_ == kNoMemory) {

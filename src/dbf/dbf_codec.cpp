@@ -33,7 +33,7 @@ HeaderImage EncodeHeader(const DbfHeader& header) {
 }
 
 bool VersionAccepted(std::uint8_t version) {
-  return version >= kMinVersion && version <= kMaxVersion;
+  return VersionOf(version).has_value();  // the one version gate of both readings
 }
 
 std::int32_t CheckHeader(const DbfHeader& header, std::uint64_t fileSize) {
@@ -42,15 +42,22 @@ std::int32_t CheckHeader(const DbfHeader& header, std::uint64_t fileSize) {
                      header.NumFields(), fileSize);
 }
 
-FieldDescriptor DecodeDescriptor(const DescriptorImage& image) {
+FieldDescriptor DecodeDescriptor(const std::uint8_t* p, DbfFamily family) {
+  const bool dbase7 = family == DbfFamily::kDbase7;
+  const std::size_t nameBytes = dbase7 ? kDbase7DescriptorNameBytes : kDescriptorNameBytes;
   FieldDescriptor d;
   std::size_t nameLength = 0;
-  while (nameLength < kDescriptorNameBytes && image[nameLength] != 0) ++nameLength;
-  d.Name.assign(reinterpret_cast<const char*>(image.data()), nameLength);
-  d.Letter = image[kDescriptorType];
-  d.Length = image[kDescriptorLength];
-  d.Decimals = image[kDescriptorDecimals];
+  while (nameLength < nameBytes && p[nameLength] != 0) ++nameLength;
+  d.Name.assign(reinterpret_cast<const char*>(p), nameLength);
+  d.Letter = p[dbase7 ? kDbase7DescriptorType : kDescriptorType];
+  d.Length = p[dbase7 ? kDbase7DescriptorLength : kDescriptorLength];
+  d.Decimals = p[dbase7 ? kDbase7DescriptorDecimals : kDescriptorDecimals];
+  if (family == DbfFamily::kVisualFoxPro) d.Flags = p[kDescriptorFlags];
   return d;
+}
+
+FieldDescriptor DecodeDescriptor(const DescriptorImage& image) {
+  return DecodeDescriptor(image.data(), DbfFamily::kDbase);
 }
 
 DescriptorImage EncodeDescriptor(const FieldDescriptor& descriptor) {
@@ -64,13 +71,15 @@ DescriptorImage EncodeDescriptor(const FieldDescriptor& descriptor) {
   return image;
 }
 
-TDBFField FieldOfDescriptor(const FieldDescriptor& descriptor, std::uint16_t offset) {
+TDBFField FieldOfDescriptor(const FieldDescriptor& descriptor, std::uint32_t offset) {
   TDBFField field;
-  field.Name = descriptor.Name.substr(0, kDescriptorNameBytes);
+  field.Name = descriptor.Name;
   field.Length = descriptor.Length;
   field.Decimals = descriptor.Decimals;
   field.FieldType = FieldTypeFromLetter(descriptor.Letter, descriptor.Decimals);
   field.Offset = offset;
+  field.Letter = descriptor.Letter;
+  field.Flags = descriptor.Flags;
   return field;
 }
 
@@ -84,7 +93,7 @@ FieldDescriptor DescriptorOfField(const TDBFField& field) {
 }
 
 std::int32_t AppendCheckedField(const DescriptorImage& image, TDBFFieldList& fields) {
-  const auto offset = static_cast<std::uint16_t>(RecordSizeOf(fields));
+  const auto offset = static_cast<std::uint32_t>(RecordSizeOf(fields));
   TDBFField field = FieldOfDescriptor(DecodeDescriptor(image), offset);
   if (const std::int32_t rc = CheckFieldRules(field.FieldType, field.Length, field.Decimals);
       rc != kOk) {
@@ -126,9 +135,14 @@ std::int32_t CheckRecordCapacity(const DbfHeader& header, std::uint64_t fileSize
              : kOk;
 }
 
-std::size_t CountRecords(std::string_view bytes, std::size_t recordLength) {
+std::size_t CountRecords(std::string_view bytes, std::size_t recordLength,
+                         std::uint32_t statedRecords) {
   if (recordLength == 0) return 0;
   std::size_t count = bytes.size() / recordLength;
+  // From the header's count on, a record whose flag is the end byte ends them.
+  for (std::size_t i = statedRecords; i < count; ++i) {
+    if (static_cast<std::uint8_t>(bytes[i * recordLength]) == kEndOfFile) return i;
+  }
   // Every whole record but the last has a byte after it; only the last can
   // be the end byte with nothing following.
   if (count > 0) {

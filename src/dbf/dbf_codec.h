@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dbf/dbf_format.h"
+#include "dbf/dbf_variants.h"
 #include "dbf/field_type.h"
 
 namespace dbf {
@@ -41,13 +42,24 @@ HeaderImage EncodeHeader(const DbfHeader& header);
 bool VersionAccepted(std::uint8_t version);
 std::int32_t CheckHeader(const DbfHeader& header, std::uint64_t fileSize);
 
-// One field's description, made from a field descriptor.
+// One field's description, made from a field descriptor: the one field
+// record of both readings (layout_reader.h). The archive reading gives each
+// field its FieldType; the wide reading also keeps the letter as stored,
+// the Visual FoxPro flags and the field's bits of _NullFlags.
 struct TDBFField {
-  std::string Name;  // bytes 0..9 of the descriptor up to the first NUL
+  std::string Name;  // the descriptor's name bytes up to the first NUL
+  // The archive reading's type of the letter (type_letters.h); ftUnknown
+  // for a letter it does not read.
   TFieldType FieldType = TFieldType::ftUnknown;
-  std::uint8_t Length = 0;
+  // Up to 255 in the archive reading; the wide reading takes the high byte
+  // of a long text field's length from its decimal count (FoxPro, Clipper).
+  std::uint16_t Length = 0;
   std::uint8_t Decimals = 0;
-  std::uint16_t Offset = 0;  // 1 for the first field
+  std::uint32_t Offset = 0;  // 1 for the first field
+  std::uint8_t Letter = 0;   // the type letter as stored
+  std::uint8_t Flags = 0;    // Visual FoxPro: kFieldSystem, kFieldNullable, ...
+  int NullBit = -1;          // bit of _NullFlags set when the value is null
+  int VarLengthBit = -1;     // bit of _NullFlags set when a V or Q value is short
 };
 
 using TDBFFieldList = std::vector<TDBFField>;
@@ -62,8 +74,13 @@ struct FieldDescriptor {
   std::uint8_t Letter = 'C';
   std::uint8_t Length = 0;
   std::uint8_t Decimals = 0;
+  std::uint8_t Flags = 0;  // Visual FoxPro only; never encoded
 };
 
+// The one descriptor decoder: the DescriptorSizeOf(family) bytes at `p`
+// (32, or dBASE 7's 48 with a name of up to 32 bytes).
+FieldDescriptor DecodeDescriptor(const std::uint8_t* p, DbfFamily family);
+// A 32-byte descriptor of the dBASE family.
 FieldDescriptor DecodeDescriptor(const DescriptorImage& image);
 // All zero but the name, the letter, the length and the decimals.
 DescriptorImage EncodeDescriptor(const FieldDescriptor& descriptor);
@@ -71,7 +88,7 @@ DescriptorImage EncodeDescriptor(const FieldDescriptor& descriptor);
 // The field a descriptor gives, its first byte at `offset` of a record; and
 // the descriptor a save writes for a field (its name cut to ten bytes, the
 // letter of its type).
-TDBFField FieldOfDescriptor(const FieldDescriptor& descriptor, std::uint16_t offset);
+TDBFField FieldOfDescriptor(const FieldDescriptor& descriptor, std::uint32_t offset);
 FieldDescriptor DescriptorOfField(const TDBFField& field);
 
 // A decoded descriptor checked by the field rules (CheckFieldRules): kOk and
@@ -111,7 +128,17 @@ inline bool RecordStartsAt(std::uint8_t firstByte, std::uint64_t bytesLeft,
   return recordLength != 0 &&
          (bytesLeft > recordLength || (bytesLeft == recordLength && firstByte != kEndOfFile));
 }
-
+// The same, for the record numbered `index` (from 0) of a file whose header
+// counts `statedRecords`: at or after the count, an end-of-file byte in the
+// flag's place ends the records whatever follows it (a table packed in
+// place keeps its old records after the end byte); before the count, it
+// stays a record's flag. Records past the count with a real flag are read.
+inline bool RecordStartsAt(std::uint8_t firstByte, std::uint64_t bytesLeft,
+                           std::size_t recordLength, std::uint64_t index,
+                           std::uint32_t statedRecords) {
+  if (firstByte == kEndOfFile && index >= statedRecords) return false;
+  return RecordStartsAt(firstByte, bytesLeft, recordLength);
+}
 // How many records of `recordLength` bytes a file of `fileSize` bytes has
 // room for from offset `firstRecord`; the records are one fewer where the
 // last whole one begins with the end byte and nothing follows it.
@@ -124,7 +151,8 @@ std::uint64_t RecordCapacity(std::uint64_t firstRecord, std::size_t recordLength
 std::int32_t CheckRecordCapacity(const DbfHeader& header, std::uint64_t fileSize);
 
 // The records in `bytes`, which run from the first record to the end of the
-// file, by that rule.
-std::size_t CountRecords(std::string_view bytes, std::size_t recordLength);
+// file, by that rule, of a file whose header counts `statedRecords`.
+std::size_t CountRecords(std::string_view bytes, std::size_t recordLength,
+                         std::uint32_t statedRecords);
 
 }  // namespace dbf

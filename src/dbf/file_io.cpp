@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
+#include "dbf/ascii.h"
 #include "dbf/errors.h"
 
 namespace dbf {
@@ -19,6 +21,54 @@ std::string FullPath(const std::string& name) {
   const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
   if (ec) return name;
   return absolute.lexically_normal().string();
+}
+
+std::optional<std::string> WhyNotReadable(const std::string& path) {
+  if (path.empty()) return std::string("no file name");
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::string(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return std::string(std::strerror(EISDIR));
+  if (!S_ISREG(st.st_mode)) return std::string("not a regular file");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string(std::strerror(errno));
+  ::close(fd);
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> CurrentSize(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<std::string> FindCompanionFile(const std::string& path, std::string_view extension) {
+  namespace fs = std::filesystem;
+  const fs::path table(path);
+  const fs::path folder = table.has_parent_path() ? table.parent_path() : fs::path(".");
+  const std::string stem = AsciiLower(table.stem().string());
+  const std::string wanted = AsciiLower(extension);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (AsciiLower(p.stem().string()) == stem && AsciiLower(p.extension().string()) == wanted &&
+        it->is_regular_file(ec)) {
+      return p.string();
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes) {
+  try {
+    const ReadableFile file = ReadableFile::Open(path);
+    std::string bytes(maxBytes, '\0');
+    const std::int64_t got = file.ReadAt(0, bytes.data(), bytes.size());
+    if (got < 0) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(got));
+    return bytes;
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
 }
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {

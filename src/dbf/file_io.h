@@ -1,16 +1,37 @@
 // Reading a file for a load: the open with its sharing mode, positioned
-// reads, and the full path that open and create errors name. POSIX only.
+// reads, and the full path that open and create errors name; and what the
+// wider reading asks of the file system (why a file cannot be read, its
+// size now, the memo and code-page files beside a table). POSIX only: a
+// port is another file of these functions.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace dbf {
 
 // `name` made absolute against the current directory and tidied of "." and
 // ".." steps; the name itself when that cannot be done.
 std::string FullPath(const std::string& name);
+
+// Why `path` cannot be read as a file, in the system's words ("No such
+// file or directory", "Is a directory", "Permission denied", "not a regular
+// file"); nothing when it can be opened for reading.
+std::optional<std::string> WhyNotReadable(const std::string& path);
+
+// The size `path` has now; nothing when it cannot be learned.
+std::optional<std::uint64_t> CurrentSize(const std::string& path);
+
+// The file beside `path` (in its folder) with its stem and the extension
+// `extension` (".dbt"), both matched without regard to ASCII case; nothing
+// when there is none. A file of the exact name is taken before others.
+std::optional<std::string> FindCompanionFile(const std::string& path, std::string_view extension);
+
+// The first `maxBytes` bytes of the file `path`; nothing when it cannot be read.
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes);
 
 // Owns one file descriptor and closes it when it goes.
 class UniqueFd {

@@ -52,7 +52,7 @@ void TMDBFTable::ReportWarning(const std::string& text) {
 }
 
 CivilDate TMDBFTable::HeaderDate(std::uint8_t year, std::uint8_t month, std::uint8_t day) {
-  return EncodeDate(year <= 50 ? 2000 + year : 1900 + year, month, day);
+  return EncodeDate(DecodeYear(year), month, day);
 }
 
 const TDBFField& TMDBFTable::DBFField(const TField& field) const {

@@ -79,9 +79,8 @@ class TMDBFTable : public TDataSet {
   std::int32_t CurrentIndex() const { return currentIndex_; }
   std::int32_t LastRecordId() const { return lastRecordId_; }
 
-  // The header's last-update date: a year byte of 0..50 is 2000..2050, 51..255
-  // is 1951..2155. Throws EConvertError "Invalid argument to date encode"
-  // when the bytes give no date, which fails an open.
+  // The header's last-update date, its year by DecodeYear. Throws EConvertError "Invalid argument
+  // to date encode" when the bytes give no date, which fails an open.
   static CivilDate HeaderDate(std::uint8_t year, std::uint8_t month, std::uint8_t day);
 
   // The handler installed as the TDBFAccess's OnError: OnDBFError, or an

@@ -1,5 +1,8 @@
 #include "dbf/record_area.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "dbf/dbf_codec.h"
 #include "dbf/dbf_format.h"
 
@@ -23,6 +26,30 @@ std::size_t ChooseStride(const DbfHeader& header, std::uint64_t body, std::size_
                           ", the fields take " + std::to_string(fieldsSize) +
                           " bytes: records read " + std::to_string(fieldsSize) + " bytes apart");
   return fieldsSize;
+}
+
+// The first record from `from` to before `to` whose flag byte is the end
+// byte, read a block of records at a time; nothing when none is, or when a
+// read fails (the records are then read as they are).
+std::optional<std::uint64_t> FirstEndMark(const ReadableFile& file, std::uint64_t start,
+                                          std::size_t stride, std::uint64_t from,
+                                          std::uint64_t to) {
+  constexpr std::size_t kBlockBytes = 1 << 20;
+  const std::uint64_t perBlock = std::max<std::uint64_t>(1, kBlockBytes / stride);
+  std::vector<std::uint8_t> block;
+  for (std::uint64_t first = from; first < to; first += perBlock) {
+    const std::uint64_t count = std::min(perBlock, to - first);
+    // Up to the last record's flag byte.
+    block.resize(static_cast<std::size_t>((count - 1) * stride + 1));
+    if (file.ReadAt(start + first * stride, block.data(), block.size()) !=
+        static_cast<std::int64_t>(block.size())) {
+      return std::nullopt;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+      if (block[static_cast<std::size_t>(i * stride)] == kEndOfFile) return first + i;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string Records(std::uint64_t n) {
@@ -60,6 +87,20 @@ RecordArea FindRecordArea(const DbfHeader& header, std::uint64_t start, std::siz
     }
   }
   const auto stated = static_cast<std::uint32_t>(header.NumRecords);
+  // From the header's count on, a record whose flag is the end byte ends
+  // the records (RecordStartsAt): what follows it is what a table packed in
+  // place left of its old records.
+  if (area.stride != 0 && stated < area.records) {
+    if (const auto mark = FirstEndMark(file, start, area.stride, stated, area.records)) {
+      const std::uint64_t after = file.Size() - (start + *mark * area.stride) - 1;
+      area.records = *mark;
+      area.unread = 0;
+      area.disagreements.push_back("the end mark after " + Records(*mark) + " is followed by " +
+                                   std::to_string(after) +
+                                   " more bytes (old records of a table packed in place): left "
+                                   "unread");
+    }
+  }
   if (area.unread != 0) {
     area.recordCut = area.stride == 0 || stated != area.records;
     area.disagreements.push_back(

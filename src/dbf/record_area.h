@@ -35,9 +35,11 @@ struct RecordArea {
 // holds whole records of the fields' size (a header that counts the record
 // short of the fields, or far beyond them: 65535 for 20 bytes of fields).
 // The records end at the end of the file or at an end-of-file byte
-// (RecordStartsAt); a last record cut short is left unread, and so are
-// bytes after as many records as the header counts. Reads one byte,
-// the flag of the last record boundary; a read error counts as no end byte.
+// (RecordStartsAt, with the header's count); a last record cut short is
+// left unread, and so are bytes after as many records as the header counts
+// and after an end byte that ends the records. Reads the flag of the last
+// record boundary and those of the records past the header's count; a read
+// error counts as no end byte.
 RecordArea FindRecordArea(const DbfHeader& header, std::uint64_t start, std::size_t fieldsSize,
                           const ReadableFile& file);
 

@@ -29,18 +29,11 @@ std::optional<std::string> RecordStream::Open(const std::string& path) {
 std::optional<std::string> RecordStream::OpenChecked(const std::string& path) {
   if (auto error = OpenTableFile(path, file_)) return error;
 
-  // The load's checks, in its order: the header, then each field.
-  HeaderImage image{};
-  DbfHeader header;
-  if (const std::int32_t rc = ReadHeaderArea(*file_, image, header); rc != kOk) {
-    return ErrorMessage(rc);
-  }
-  if (const std::int32_t rc = ReadFields(*file_, header.NumFields(), fields_); rc != kOk) {
-    return ErrorMessage(rc);
-  }
-  if (const std::int32_t rc = CheckRecordCapacity(header, file_->Size()); rc != kOk) {
-    return ErrorMessage(rc);
-  }
+  // The load's checks, in its order: the header, each field, the limits.
+  TableLayout layout = ReadLayout(*file_, Reading::kArchive);
+  if (const Disagreement* refusal = layout.Refusal()) return refusal->text;
+  fields_ = std::move(layout.fields);
+  const DbfHeader& header = layout.header;
 
   // The open's checks: the header's date, then each field as a definition.
   try {
@@ -55,6 +48,7 @@ std::optional<std::string> RecordStream::OpenChecked(const std::string& path) {
   }
 
   Begin(header.HeaderLength, header.RecordLength);
+  statedRecords_ = static_cast<std::uint32_t>(header.NumRecords);
   return std::nullopt;
 }
 
@@ -79,6 +73,7 @@ void RecordStream::Reset() {
   blockBytes_ = used_ = 0;
   ended_ = true;
   recordsLeft_.reset();
+  statedRecords_ = 0;
   readAheadDecided_ = false;
   lastBlockTaken_ = false;
 }
@@ -142,7 +137,8 @@ bool RecordStream::RecordAtRest() const {
   const std::string_view rest = Rest();
   return rest.size() >= recordLength_ && recordLength_ != 0 &&
          RecordStartsAt(static_cast<std::uint8_t>(rest.front()),
-                        file_->Size() - (position_ + used_), recordLength_);
+                        file_->Size() - (position_ + used_), recordLength_,
+                        (position_ + used_ - firstRecord_) / recordLength_, statedRecords_);
 }
 
 std::optional<std::string_view> RecordStream::Next(std::string& error) {

@@ -101,6 +101,8 @@ class RecordStream {
   bool ended_ = false;
   // Records still to give, when the reader said how many there are.
   std::optional<std::uint64_t> recordsLeft_;
+  // Otherwise the header's count, for the end rule (RecordStartsAt).
+  std::uint32_t statedRecords_ = 0;
   // Reads the blocks on a second thread when that can gain anything; gone
   // before the file it reads.
   std::unique_ptr<BlockReadAhead> readAhead_;

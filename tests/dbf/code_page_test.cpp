@@ -1,6 +1,6 @@
 // Code pages: the driver-id table, .cpg names, the choice for a table and
 // the decoders, Windows-1252 keeping the program's own mapping.
-#include "dbf/code_page.h"
+#include "dbf/wide/code_page.h"
 
 #include <gtest/gtest.h>
 
@@ -108,24 +108,35 @@ TEST(CodePage, ChoiceForATable) {
   WriteFile(dir.File("odd.cpg"), "nonsense-page");
   WriteFile(dir.File("junk.dbf"), "");
   WriteFile(dir.File("junk.cpg"), std::string("\0\0\xff\x01", 4));
+  WriteFile(dir.File("utf.dbf"), "");
+  WriteFile(dir.File("utf.cpg"), "UTF-8\r\n");
+  // The .cpg first (the writer of the table wrote it), then a dBASE 7
+  // driver name, then the driver id.
   const struct {
     std::uint8_t driver;
+    const char* driverName;
     const char* table;
     const char* name;
     const char* reason;
   } cases[] = {
-      {0xC9, "plain.dbf", "CP1251", "language driver 0xC9 (Russian Windows)"},
-      {0x26, "shape.DBF", "CP866", "language driver 0x26 (Russian OEM)"},
-      {0x00, "shape.DBF", "CP1251", "shape.Cpg"},
-      {0x69, "shape.DBF", "MAZOVIA", "language driver 0x69 (Mazovia (Polish) MS-DOS)"},
-      {0x42, "shape.DBF", "CP1251", "shape.Cpg"},  // an id no driver has
-      {0x42, "plain.dbf", "CP1252", "default; language driver 0x42 unknown"},
-      {0x00, "odd.dbf", "CP1252", "default"},
-      {0x00, "junk.dbf", "CP1252", "default"},
-      {0x00, "plain.dbf", "CP1252", "default"},
+      {0xC9, "", "plain.dbf", "CP1251", "language driver 0xC9 (Russian Windows)"},
+      {0x26, "", "shape.DBF", "CP1251", "shape.Cpg"},
+      {0x57, "", "utf.dbf", "UTF-8", "utf.cpg"},
+      {0x00, "", "shape.DBF", "CP1251", "shape.Cpg"},
+      {0x69, "", "plain.dbf", "MAZOVIA", "language driver 0x69 (Mazovia (Polish) MS-DOS)"},
+      {0x26, "", "odd.dbf", "CP866", "language driver 0x26 (Russian OEM)"},
+      {0x00, "DB852HDC", "plain.dbf", "CP852", "language driver DB852HDC"},
+      {0x00, "DBWINUS0", "plain.dbf", "CP1252", "language driver DBWINUS0"},
+      {0x00, "DB852HDC", "shape.DBF", "CP1251", "shape.Cpg"},
+      {0x00, "XX", "plain.dbf", "CP1252", "default; language driver XX unknown"},
+      {0x42, "", "shape.DBF", "CP1251", "shape.Cpg"},  // an id no driver has
+      {0x42, "", "plain.dbf", "CP1252", "default; language driver 0x42 unknown"},
+      {0x00, "", "odd.dbf", "CP1252", "default"},
+      {0x00, "", "junk.dbf", "CP1252", "default"},
+      {0x00, "", "plain.dbf", "CP1252", "default"},
   };
   for (const auto& c : cases) {
-    const CodePageChoice choice = ChooseCodePage(c.driver, dir.File(c.table));
+    const CodePageChoice choice = ChooseCodePage(c.driver, c.driverName, dir.File(c.table));
     EXPECT_EQ(choice.name, c.name) << c.table << " " << int{c.driver};
     EXPECT_EQ(choice.reason, c.reason) << c.table << " " << int{c.driver};
   }

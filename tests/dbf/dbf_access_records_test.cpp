@@ -34,9 +34,21 @@ const RecordCase kRecordCases[] = {
     {"an end byte with less than a record after it ends the records",
      [](DbfFixture& s) { s.trailer = " Delta  "; },
      {kA, kB, kG}},
-    {"an end byte with a record and more after it is a record's flag",
-     [](DbfFixture& s) { s.trailer = " Delta  4 Omega  5"; },
+    {"before the header's count, an end byte with a record after it is a record's flag",
+     [](DbfFixture& s) {
+       s.numRecords = 5;
+       s.trailer = " Delta  4 Omega  5";
+     },
      {kA, kB, kG, "\x1a Delta  ", "4 Omega  "}},
+    {"at the header's count, an end byte ends the records whatever follows (a packed table)",
+     [](DbfFixture& s) { s.trailer = " Delta  4*Omega  5"; },
+     {kA, kB, kG}},
+    {"past the header's count, records with a real flag are read",
+     [](DbfFixture& s) {
+       s.numRecords = 2;
+       s.trailer = " Delta  4";
+     },
+     {kA, kB, kG}},
     {"without the end byte, a last record flagged with it is none",
      [](DbfFixture& s) {
        s.endByte = false;

@@ -1,7 +1,7 @@
 // The three memo layouts read from small files built here, and every damaged
 // block number or length refused with its text instead of a read outside
 // the file.
-#include "dbf/memo_file.h"
+#include "dbf/wide/memo_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Field bytes of every type decoded into typed values; each expected value
 // worked out by hand from the bytes.
-#include "dbf/typed_field.h"
+#include "dbf/wide/typed_field.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dbf/wide_table.h"
+#include "dbf/wide/wide_table.h"
 
 namespace dbf::test {
 namespace {
@@ -28,16 +28,16 @@ constexpr auto kDbase = DbfFamily::kDbase;
 constexpr auto kVfp = DbfFamily::kVisualFoxPro;
 constexpr auto kD7 = DbfFamily::kDbase7;
 
-std::optional<TypedValue> Decode(const WideField& f, DbfFamily family, const B& bytes,
+std::optional<TypedValue> Decode(const TDBFField& f, DbfFamily family, const B& bytes,
                                  std::string_view nullFlags, std::string& problem) {
   return DecodeField(f, family, " " + bytes, nullFlags, problem);
 }
 
-WideField FieldOf(char letter, std::size_t length) {
-  WideField f;
-  f.letter = letter;
-  f.length = static_cast<std::uint16_t>(length);
-  f.offset = 1;
+TDBFField FieldOf(char letter, std::size_t length) {
+  TDBFField f;
+  f.Letter = static_cast<std::uint8_t>(letter);
+  f.Length = static_cast<std::uint16_t>(length);
+  f.Offset = 1;
   return f;
 }
 
@@ -51,6 +51,9 @@ TEST(TypedField, ValuesOfEachType) {
       {"number with plus and comma", 'N', kDbase, "+1,5", ValueKind::kNumber, "1.5"},
       {"number with exponent", 'F', kDbase, "1.5E+3", ValueKind::kNumber, "1.5E+3"},
       {"overflowed number", 'N', kDbase, "****", ValueKind::kNull, ""},
+      // dBASE IV and FoxPro write a blank number with decimals as its point alone.
+      {"blank number with its point", 'N', kDbase, "   .  ", ValueKind::kNull, ""},
+      {"blank float with its point", 'F', kDbase, "      .", ValueKind::kNull, ""},
       {"zero", 'N', kDbase, "   0", ValueKind::kNumber, "0"},
       {"leap day", 'D', kDbase, "20240229", ValueKind::kDate, "2024-02-29"},
       {"zero date", 'D', kDbase, "00000000", ValueKind::kNull, ""},
@@ -85,6 +88,14 @@ TEST(TypedField, ValuesOfEachType) {
       {"memo binary block", 'M', kVfp, B("\x07\0\0\0", 4), ValueKind::kMemo, ""},
       {"no memo", 'M', kDbase, "          ", ValueKind::kNull, ""},
       {"dBASE B is a memo", 'B', kDbase, "        12", ValueKind::kMemo, ""},
+      // A letter the family does not have, or a length its type cannot
+      // have: the bytes as they are; a date of another length from the
+      // digits within.
+      {"integer of 2 bytes", 'I', kVfp, "12", ValueKind::kBytes, "12"},
+      {"varchar outside Visual FoxPro", 'V', kDbase, "abc", ValueKind::kBytes, "abc"},
+      {"unknown letter", '7', kVfp, B("\0\x01", 2), ValueKind::kBytes, B("\0\x01", 2)},
+      {"date of 10 bytes", 'D', kDbase, " 20180101 ", ValueKind::kDate, "2018-01-01"},
+      {"blank date of 10 bytes", 'D', kDbase, "          ", ValueKind::kNull, ""},
   };
   for (const Case& c : cases) {
     std::string problem;
@@ -133,9 +144,7 @@ TEST(TypedField, BytesThatAreNoValue) {
       {'L', kDbase, "1", "invalid logical '1'"},
       {'M', kDbase, "      12x ", "invalid memo block '      12x '"},
       {'T', kVfp, B("\x59\x68\x25\x00\x00\x5c\x26\x05", 8), "invalid time of day"},
-      {'I', kVfp, "12", "field length 2 does not suit type 'I'"},
-      {'V', kDbase, "abc", "field type 'V' has no value"},
-      {'X', kVfp, "abc", "field type 'X' has no value"},
+      {'D', kDbase, " 2018011 ", "invalid date '2018011'"},
       {'0', kVfp, "\x01", "field type '0' has no value"},
   };
   for (const auto& c : cases) {
@@ -148,11 +157,11 @@ TEST(TypedField, BytesThatAreNoValue) {
 
 // _NullFlags: bit n of the record's flags, low bit of the first byte first.
 TEST(TypedField, NullAndVaryingLengthBits) {
-  WideField name = FieldOf('V', 6);
-  name.varLengthBit = 0;
-  name.nullBit = 9;
-  WideField blob = FieldOf('Q', 6);
-  blob.varLengthBit = 8;
+  TDBFField name = FieldOf('V', 6);
+  name.VarLengthBit = 0;
+  name.NullBit = 9;
+  TDBFField blob = FieldOf('Q', 6);
+  blob.VarLengthBit = 8;
   std::string problem;
   const auto full = Decode(name, kVfp, B("abc\0\0\x03", 6), B("\0\0", 2), problem);
   ASSERT_TRUE(full);
@@ -169,8 +178,8 @@ TEST(TypedField, NullAndVaryingLengthBits) {
   EXPECT_FALSE(Decode(blob, kVfp, "abcde\x06", B("\0\x01", 2), problem));
   EXPECT_EQ(problem, "varying length 6 exceeds the field");
 
-  WideField price = FieldOf('Y', 8);
-  price.nullBit = 2;
+  TDBFField price = FieldOf('Y', 8);
+  price.NullBit = 2;
   EXPECT_EQ(Decode(price, kVfp, B(8, '\0'), "\x04", problem)->kind, ValueKind::kNull);
   EXPECT_EQ(Decode(price, kVfp, B(8, '\0'), "\x03", problem)->text, "0.0000");
 }
@@ -185,14 +194,14 @@ TEST(TypedFieldCorpus, OFieldOfARealVisualFoxProTable) {
   WideTable table;
   ASSERT_FALSE(table.Open(path));
   const auto column = [&table](const std::string& name) {
-    for (const WideField& f : table.Fields()) {
-      if (f.name == name) return f;
+    for (const TDBFField& f : table.Fields()) {
+      if (f.Name == name) return f;
     }
     ADD_FAILURE() << "no field " << name;
-    return WideField{};
+    return TDBFField{};
   };
-  const WideField o = column("DOUBLE2"), b = column("DOUBLE1"), n = column("NUMERIC");
-  ASSERT_EQ(o.letter, 'O');
+  const TDBFField o = column("DOUBLE2"), b = column("DOUBLE1"), n = column("NUMERIC");
+  ASSERT_EQ(o.Letter, 'O');
   std::vector<std::string> values;
   std::string error, problem;
   while (const auto record = table.Next(error)) {

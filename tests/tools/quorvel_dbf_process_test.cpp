@@ -53,7 +53,8 @@ TEST_F(ToolTest, InfoJson) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "{\"version\":3,\"year\":98,\"month\":6,\"day\":19,\"header_records\":3,\"records\":3,"
+            "{\"version\":3,\"year\":98,\"month\":6,\"day\":19,\"last_update\":\"1998-06-19\","
+            "\"header_records\":3,\"records\":3,"
             "\"header_length\":161,\"record_length\":23,\"fields\":["
             "{\"name\":\"NAME\",\"letter\":\"C\",\"type\":\"ftString\",\"length\":5,\"decimals\":0,"
             "\"offset\":1},"
@@ -437,10 +438,12 @@ TEST_F(ToolTest, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
     EXPECT_EQ(run.err, "Access out of range\n") << args[0];
     EXPECT_EQ(run.out, "") << args[0];
   }
+  // The tool's own reading streams them; check says the browser would not.
   const ToolRun check = RunTool({"check", path});
-  EXPECT_EQ(check.status, 2);
-  EXPECT_EQ(check.out, path + ": Access out of range\n" + path +
-                           ": the header counts 0 records, the file holds 2147483648\n");
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, path + ": OK (2147483648 records)\n" + path +
+                           ": the header counts 0 records, the file holds 2147483648\n" + path +
+                           ": the browser would not open it: Access out of range\n");
 }
 
 TEST_F(ToolTest, CheckReportsEveryFile) {
@@ -448,15 +451,16 @@ TEST_F(ToolTest, CheckReportsEveryFile) {
       RunTool({"check", dir_.File("good.dbf"), dir_.File("bad.dbf"), dir_.File("missing.dbf")});
   EXPECT_EQ(all.status, 2);
   EXPECT_EQ(all.out, dir_.File("good.dbf") + ": OK (3 records)\n" + dir_.File("bad.dbf") +
-                         ": Incorrect DBF file\n" + dir_.File("missing.dbf") +
-                         ": Cannot open file " + dir_.File("missing.dbf") + "\n");
+                         ": dBASE II is not supported\n" + dir_.File("bad.dbf") +
+                         ": the browser would not open it: Incorrect DBF file\n" +
+                         dir_.File("missing.dbf") + ": No such file or directory\n");
   const ToolRun good = RunTool({"check", dir_.File("good.dbf")});
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.out, dir_.File("good.dbf") + ": OK (3 records)\n");
   // A line longer than any formatting buffer is printed whole.
   const std::string longName = dir_.File(std::string(200, 'n') + "/" + std::string(200, 'm'));
   const ToolRun missing = RunTool({"check", longName});
-  EXPECT_EQ(missing.out, longName + ": Cannot open file " + longName + "\n");
+  EXPECT_EQ(missing.out, longName + ": No such file or directory\n");
 }
 
 // Every command whose output cannot be written says so and exits 2, whether

@@ -137,8 +137,10 @@ TEST(SearchTool, FieldThatCannotBeReadEndsTheSearchAfterTheLinesBeforeIt) {
     if (!memory.empty()) args.insert(args.begin(), memory);
     const ToolRun run = SearchTool(args);
     EXPECT_EQ(run.out, "1\tone\n") << memory;
-    EXPECT_EQ(run.err, (memory.empty() ? "quorvel-dbf: " + path + ": " : std::string()) +
-                           "record 2: Invalid argument to date encode\n")
+    // The browser's words in memory, the wide reading's (dump's) otherwise.
+    EXPECT_EQ(run.err, memory.empty() ? "quorvel-dbf: " + path +
+                                            ": record 2, field WHEN: invalid date '19981319'\n"
+                                      : "record 2: Invalid argument to date encode\n")
         << memory;
     EXPECT_EQ(run.status, 2) << memory;
     args.back() = "two";

@@ -22,7 +22,9 @@ std::string ShownPath(const std::string& path) {
 }
 
 void PrintFileError(const std::string& path, const std::string& cause) {
-  std::fprintf(stderr, "quorvel-dbf: %s: %s\n", ShownPath(path).c_str(), cause.c_str());
+  // Written whole: a cause that quotes stored bytes may hold any byte.
+  const std::string line = "quorvel-dbf: " + ShownPath(path) + ": " + cause + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args,

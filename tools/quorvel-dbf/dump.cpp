@@ -16,6 +16,7 @@
 #include "column_names.h"
 #include "dbf/cp1252.h"
 #include "dbf/field_values.h"
+#include "dbf/layout_reader.h"
 #include "dbf/record_stream.h"
 #include "dump_options.h"
 #include "open_table.h"
@@ -26,7 +27,7 @@
 #include "standard_input.h"
 #include "subcommands.h"
 #include "text_encoder.h"
-#include "wide_records.h"
+#include "tool_records.h"
 
 namespace quorvel_dbf {
 namespace {
@@ -261,7 +262,7 @@ int DumpRecords(Records& records, const DumpOptions& options) {
       std::string_view text;
       bool failed = false;
       try {
-        if constexpr (std::is_same_v<Records, WideRecords>) {
+        if constexpr (std::is_same_v<Records, ToolRecords>) {
           if (typed) {
             records.Typed(i, value);
             if (value.kind == JsonValue::kString) {
@@ -284,8 +285,10 @@ int DumpRecords(Records& records, const DumpOptions& options) {
       } catch (const dbf::Exception& e) {
         progress.Clear();
         const std::string& name = records.Names()[static_cast<std::size_t>(i)];
-        records.Report("record " + std::to_string(record) + ", field " +
-                       (records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name)) +
+        records.Report("record " + std::to_string(record) + ", " +
+                       dbf::FieldLabel(
+                           records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name),
+                           static_cast<std::size_t>(i) + 1) +
                        ": " + e.what());
         text = {};
         status = kExitError;
@@ -320,7 +323,7 @@ int DumpRecords(Records& records, const DumpOptions& options) {
     records.Report(readError);
     status = kExitError;
   }
-  if constexpr (std::is_same_v<Records, WideRecords>) {
+  if constexpr (std::is_same_v<Records, ToolRecords>) {
     if (records.LeftBytesUnread()) status = kExitError;
   }
   return output.Finish(status);
@@ -339,7 +342,7 @@ int RunDump(const std::vector<std::string>& args) {
   }
   const std::string& path = input.Path();
   if (!options.read.strict) {
-    WideRecords records;
+    ToolRecords records;
     if (const auto error = records.Open(options.path, input, options.read, dateFormat)) {
       PrintFileError(options.path, *error);
       return kExitError;

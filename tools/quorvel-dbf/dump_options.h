@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "read_options.h"
 #include "record_selection.h"
 #include "text_encoder.h"
-#include "wide_records.h"
 
 namespace quorvel_dbf {
 

@@ -1,16 +1,19 @@
 // quorvel-dbf info [--json] [--strict] FILE: the header and the fields of one
 // archive.
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli_support.h"
+#include "dbf/civil_date.h"
 #include "dbf/cp1252.h"
 #include "dbf/dbf_codec.h"
 #include "output_buffer.h"
 #include "standard_input.h"
 #include "subcommands.h"
 #include "text_encoder.h"
-#include "wide_records.h"
+#include "tool_records.h"
 
 namespace quorvel_dbf {
 namespace {
@@ -18,7 +21,7 @@ namespace {
 constexpr const char* kInfoUsage =
     "Usage: quorvel-dbf info [OPTIONS] FILE\n"
     "Show the header and fields of FILE: the version byte and the variant it\n"
-    "names, the last-update bytes (year, month, day as stored), the header's\n"
+    "names, the last-update date and its bytes as stored, the header's\n"
     "record count, the records read and how many are flagged as deleted, the\n"
     "header and record lengths, the code page of the texts and why it was\n"
     "chosen, the memo file, and per field its name, type letter, length,\n"
@@ -46,56 +49,51 @@ std::string PaddedTo(std::string text, std::size_t width) {
   return text;
 }
 
-void PrintJson(const dbf::TDBFAccess& access, std::string& out) {
-  const TextEncoder json(TextFormat::kJson);
-  const dbf::TDBFStructure& s = access.Structure();
-  out += "{\"version\":" + std::to_string(dbf::DecodeHeader(access.Header()).Version) +
-         ",\"year\":" + std::to_string(s.Year) + ",\"month\":" + std::to_string(s.Month) +
-         ",\"day\":" + std::to_string(s.Day) +
-         ",\"header_records\":" + std::to_string(static_cast<std::uint32_t>(s.NumRecords)) +
-         ",\"records\":" + std::to_string(s.RecordList->Count()) +
-         ",\"header_length\":" + std::to_string(s.HeaderLength) +
-         ",\"record_length\":" + std::to_string(s.RecordLength) + ",\"fields\":[";
-  bool first = true;
-  for (const auto& f : *s.FieldList) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"name\":";
-    json.Append(out, f.Name);
-    out += ",\"letter\":";
-    json.Append(out, std::string(1, dbf::LetterForFieldType(f.FieldType)));
-    out += ",\"type\":";
-    json.Append(out, dbf::FieldTypeName(f.FieldType));
-    out += ",\"length\":" + std::to_string(f.Length) +
-           ",\"decimals\":" + std::to_string(f.Decimals) +
-           ",\"offset\":" + std::to_string(f.Offset) + "}";
-  }
-  out += "]}\n";
-}
+// What info shows of a table, from either reading: the browser's (under
+// --strict: each field's type as the browser names it) or the wider one
+// (the variant, the deleted records, the code page, the memo file, each
+// field's null flag). One printer for both.
+struct InfoField {
+  std::string name;  // UTF-8
+  char letter = 0;
+  std::optional<std::string> type;  // the browser's type name (--strict)
+  unsigned length = 0, decimals = 0;
+  std::size_t offset = 0;
+  std::optional<bool> nullable;  // the wider reading
+};
 
-void PrintText(const std::string& path, const dbf::TDBFAccess& access, OutputBuffer& output) {
+struct TableInfo {
+  std::string path;  // as the file is named
+  unsigned version = 0;
+  std::optional<std::string> variant;
+  unsigned year = 0, month = 0, day = 0;
+  std::uint32_t headerRecords = 0;
+  std::int64_t records = 0;
+  std::optional<std::int64_t> deleted;
+  unsigned headerLength = 0, recordLength = 0;
+  std::optional<dbf::CodePageChoice> codePage;
+  std::optional<std::string> memoFile;
+  std::vector<InfoField> fields;
+};
+
+TableInfo ArchiveInfo(const std::string& path, const dbf::TDBFAccess& access) {
   const dbf::TDBFStructure& s = access.Structure();
-  const unsigned version = dbf::DecodeHeader(access.Header()).Version;
-  output.Printf("File:            %s\n", path.c_str());
-  output.Printf("Version:         %u (0x%02x)\n", version, version);
-  output.Printf("Last update:     year %u, month %u, day %u (as stored)\n", s.Year, s.Month, s.Day);
-  output.Printf("Header records:  %u\n", static_cast<std::uint32_t>(s.NumRecords));
-  output.Printf("Records loaded:  %zu\n", s.RecordList->Count());
-  output.Printf("Header length:   %u\n", s.HeaderLength);
-  output.Printf("Record length:   %u\n", s.RecordLength);
-  output.Printf("Fields:          %zu\n", s.FieldList->size());
-  if (s.FieldList->empty()) return;
-  output.Printf("  %4s  %-10s  %-6s  %-10s  %6s  %8s  %6s\n", "#", "Name", "Letter", "Type",
-                "Length", "Decimals", "Offset");
-  std::size_t number = 0;
+  TableInfo info;
+  info.path = path;
+  info.version = dbf::DecodeHeader(access.Header()).Version;
+  info.year = s.Year;
+  info.month = s.Month;
+  info.day = s.Day;
+  info.headerRecords = static_cast<std::uint32_t>(s.NumRecords);
+  info.records = static_cast<std::int64_t>(s.RecordList->Count());
+  info.headerLength = s.HeaderLength;
+  info.recordLength = s.RecordLength;
   for (const auto& f : *s.FieldList) {
-    const std::string name = PaddedTo(dbf::cp1252::ToUtf8(f.Name), 10);
-    const std::string type(dbf::FieldTypeName(f.FieldType));
-    output.Printf("  %4zu  %s  %-6c  %-10s  %6u  %8u  %6u\n", ++number, name.c_str(),
-                  dbf::LetterForFieldType(f.FieldType), type.c_str(), f.Length, f.Decimals,
-                  f.Offset);
-    output.WriteWhenFull();
+    info.fields.push_back({dbf::cp1252::ToUtf8(f.Name), dbf::LetterForFieldType(f.FieldType),
+                           std::string(dbf::FieldTypeName(f.FieldType)), f.Length, f.Decimals,
+                           f.Offset, std::nullopt});
   }
+  return info;
 }
 
 // What the wider reading learns of a file: its records counted by reading them.
@@ -104,7 +102,7 @@ struct WideSummary {
   std::string readError;
 };
 
-WideSummary Summarize(WideRecords& records) {
+WideSummary Summarize(ToolRecords& records) {
   WideSummary summary;
   while (records.Next(summary.readError)) {
     ++summary.records;
@@ -113,88 +111,159 @@ WideSummary Summarize(WideRecords& records) {
   return summary;
 }
 
-std::string Utf8Name(const WideRecords& records, std::size_t i) {
-  const std::string& name = records.Names()[i];
-  return records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name);
-}
-
-void PrintWideJson(const WideRecords& records, const WideSummary& summary, std::string& out) {
-  const TextEncoder json(TextFormat::kJson, TextSource::kUtf8);
+TableInfo WideInfo(const std::string& path, const ToolRecords& records,
+                   const WideSummary& summary) {
   const dbf::WideTable& t = records.Table();
   const dbf::DbfHeader& h = t.Header();
-  out += "{\"version\":" + std::to_string(h.Version) + ",\"variant\":";
-  json.Append(out, t.Version().name);
-  out += ",\"year\":" + std::to_string(h.Year) + ",\"month\":" + std::to_string(h.Month) +
-         ",\"day\":" + std::to_string(h.Day) +
-         ",\"header_records\":" + std::to_string(static_cast<std::uint32_t>(h.NumRecords)) +
-         ",\"records\":" + std::to_string(summary.records) +
-         ",\"deleted\":" + std::to_string(summary.deleted) +
-         ",\"header_length\":" + std::to_string(h.HeaderLength) +
-         ",\"record_length\":" + std::to_string(h.RecordLength) + ",\"code_page\":";
-  json.Append(out, records.CodePage().name);
-  out += ",\"code_page_from\":";
-  json.Append(out, records.CodePage().reason);
-  out += ",\"memo_file\":";
-  json.Append(out, records.MemoSource());
-  out += ",\"fields\":[";
+  TableInfo info;
+  info.path = ShownPath(path);
+  info.version = h.Version;
+  info.variant = std::string(t.Version().name);
+  info.year = h.Year;
+  info.month = h.Month;
+  info.day = h.Day;
+  info.headerRecords = static_cast<std::uint32_t>(h.NumRecords);
+  info.records = summary.records;
+  info.deleted = summary.deleted;
+  info.headerLength = h.HeaderLength;
+  info.recordLength = h.RecordLength;
+  info.codePage = records.CodePage();
+  info.memoFile = records.MemoSource();
   for (std::size_t i = 0; i < t.Fields().size(); ++i) {
-    const dbf::WideField& f = t.Fields()[i];
-    if (i > 0) out += ',';
+    const dbf::TDBFField& f = t.Fields()[i];
+    const std::string& name = records.Names()[i];
+    info.fields.push_back({records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name),
+                           static_cast<char>(f.Letter), std::nullopt, f.Length, f.Decimals,
+                           f.Offset, f.NullBit >= 0});
+  }
+  return info;
+}
+
+// The date the last-update bytes mean, as YYYY-MM-DD; nothing when they are
+// no date (a writer that left them zero, say).
+std::optional<std::string> LastUpdate(const TableInfo& info) {
+  const int year = dbf::DecodeYear(static_cast<std::uint8_t>(info.year));
+  const int month = static_cast<int>(info.month), day = static_cast<int>(info.day);
+  if (!dbf::IsValidDate(year, month, day)) return std::nullopt;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return std::string(text);
+}
+
+void PrintJson(const TableInfo& info, std::string& out) {
+  const TextEncoder json(TextFormat::kJson, TextSource::kUtf8);
+  out += "{\"version\":" + std::to_string(info.version);
+  if (info.variant) {
+    out += ",\"variant\":";
+    json.Append(out, *info.variant);
+  }
+  out += ",\"year\":" + std::to_string(info.year) + ",\"month\":" + std::to_string(info.month) +
+         ",\"day\":" + std::to_string(info.day) + ",\"last_update\":";
+  if (const auto date = LastUpdate(info)) {
+    json.Append(out, *date);
+  } else {
+    out += "null";
+  }
+  out += ",\"header_records\":" + std::to_string(info.headerRecords) +
+         ",\"records\":" + std::to_string(info.records);
+  if (info.deleted) out += ",\"deleted\":" + std::to_string(*info.deleted);
+  out += ",\"header_length\":" + std::to_string(info.headerLength) +
+         ",\"record_length\":" + std::to_string(info.recordLength);
+  if (info.codePage) {
+    out += ",\"code_page\":";
+    json.Append(out, info.codePage->name);
+    out += ",\"code_page_from\":";
+    json.Append(out, info.codePage->reason);
+  }
+  if (info.memoFile) {
+    out += ",\"memo_file\":";
+    json.Append(out, *info.memoFile);
+  }
+  out += ",\"fields\":[";
+  bool first = true;
+  for (const InfoField& f : info.fields) {
+    if (!first) out += ',';
+    first = false;
     out += "{\"name\":";
-    json.Append(out, Utf8Name(records, i));
+    json.Append(out, f.name);
     out += ",\"letter\":";
     json.Append(out, std::string(1, f.letter));
+    if (f.type) {
+      out += ",\"type\":";
+      json.Append(out, *f.type);
+    }
     out += ",\"length\":" + std::to_string(f.length) +
            ",\"decimals\":" + std::to_string(f.decimals) +
-           ",\"offset\":" + std::to_string(f.offset) +
-           ",\"nullable\":" + (f.nullBit >= 0 ? "true" : "false") + "}";
+           ",\"offset\":" + std::to_string(f.offset);
+    if (f.nullable) out += std::string(",\"nullable\":") + (*f.nullable ? "true" : "false");
+    out += "}";
   }
   out += "]}\n";
 }
 
-void PrintWideText(const std::string& path, const WideRecords& records, const WideSummary& summary,
-                   OutputBuffer& output) {
-  const dbf::WideTable& t = records.Table();
-  const dbf::DbfHeader& h = t.Header();
-  const std::string variant(t.Version().name);
-  output.Printf("File:            %s\n", ShownPath(path).c_str());
-  output.Printf("Version:         %u (0x%02x), %s\n", h.Version, h.Version, variant.c_str());
-  output.Printf("Last update:     year %u, month %u, day %u (as stored)\n", h.Year, h.Month, h.Day);
-  output.Printf("Header records:  %u\n", static_cast<std::uint32_t>(h.NumRecords));
-  output.Printf("Records:         %lld\n", static_cast<long long>(summary.records));
-  output.Printf("Deleted records: %lld\n", static_cast<long long>(summary.deleted));
-  output.Printf("Header length:   %u\n", h.HeaderLength);
-  output.Printf("Record length:   %u\n", h.RecordLength);
-  output.Printf("Code page:       %s (%s)\n", records.CodePage().name.c_str(),
-                records.CodePage().reason.c_str());
-  output.Printf("Memo file:       %s\n", records.MemoSource().c_str());
-  output.Printf("Fields:          %zu\n", t.Fields().size());
-  if (t.Fields().empty()) return;
-  output.Printf("  %4s  %-10s  %-6s  %6s  %8s  %6s  %s\n", "#", "Name", "Letter", "Length",
-                "Decimals", "Offset", "Null");
-  for (std::size_t i = 0; i < t.Fields().size(); ++i) {
-    const dbf::WideField& f = t.Fields()[i];
-    const std::string name = PaddedTo(Utf8Name(records, i), 10);
-    output.Printf("  %4zu  %s  %-6c  %6u  %8u  %6zu  %s\n", i + 1, name.c_str(), f.letter, f.length,
-                  f.decimals, f.offset, f.nullBit >= 0 ? "yes" : "");
+void PrintText(const TableInfo& info, OutputBuffer& output) {
+  output.Printf("File:            %s\n", info.path.c_str());
+  if (info.variant) {
+    output.Printf("Version:         %u (0x%02x), %s\n", info.version, info.version,
+                  info.variant->c_str());
+  } else {
+    output.Printf("Version:         %u (0x%02x)\n", info.version, info.version);
+  }
+  output.Printf("Last update:     %s (stored as year %u, month %u, day %u)\n",
+                LastUpdate(info).value_or("no date").c_str(), info.year, info.month, info.day);
+  output.Printf("Header records:  %u\n", info.headerRecords);
+  if (info.deleted) {
+    output.Printf("Records:         %lld\n", static_cast<long long>(info.records));
+    output.Printf("Deleted records: %lld\n", static_cast<long long>(*info.deleted));
+  } else {
+    output.Printf("Records loaded:  %lld\n", static_cast<long long>(info.records));
+  }
+  output.Printf("Header length:   %u\n", info.headerLength);
+  output.Printf("Record length:   %u\n", info.recordLength);
+  if (info.codePage) {
+    output.Printf("Code page:       %s (%s)\n", info.codePage->name.c_str(),
+                  info.codePage->reason.c_str());
+  }
+  if (info.memoFile) output.Printf("Memo file:       %s\n", info.memoFile->c_str());
+  output.Printf("Fields:          %zu\n", info.fields.size());
+  if (info.fields.empty()) return;
+  const bool strict = info.fields.front().type.has_value();
+  if (strict) {
+    output.Printf("  %4s  %-10s  %-6s  %-10s  %6s  %8s  %6s\n", "#", "Name", "Letter", "Type",
+                  "Length", "Decimals", "Offset");
+  } else {
+    output.Printf("  %4s  %-10s  %-6s  %6s  %8s  %6s  %s\n", "#", "Name", "Letter", "Length",
+                  "Decimals", "Offset", "Null");
+  }
+  std::size_t number = 0;
+  for (const InfoField& f : info.fields) {
+    const std::string name = PaddedTo(f.name, 10);
+    if (strict) {
+      output.Printf("  %4zu  %s  %-6c  %-10s  %6u  %8u  %6zu\n", ++number, name.c_str(), f.letter,
+                    f.type->c_str(), f.length, f.decimals, f.offset);
+    } else {
+      output.Printf("  %4zu  %s  %-6c  %6u  %8u  %6zu  %s\n", ++number, name.c_str(), f.letter,
+                    f.length, f.decimals, f.offset, f.nullable.value_or(false) ? "yes" : "");
+    }
     output.WriteWhenFull();
   }
 }
 
 int RunWideInfo(const std::string& path, const StandardInput& input, const ReadOptions& read,
                 bool asJson) {
-  WideRecords records;
+  ToolRecords records;
   const dbf::TDateFormat dateFormat("yyyy-mm-dd");
   if (const auto error = records.Open(path, input, read, dateFormat)) {
     PrintFileError(path, *error);
     return kExitError;
   }
   const WideSummary summary = Summarize(records);
+  const TableInfo info = WideInfo(path, records, summary);
   OutputBuffer output;
   if (asJson) {
-    PrintWideJson(records, summary, output.Text());
+    PrintJson(info, output.Text());
   } else {
-    PrintWideText(path, records, summary, output);
+    PrintText(info, output);
   }
   const bool whole = summary.readError.empty() && !records.LeftBytesUnread();
   const int status = output.Finish(whole ? kExitOk : kExitError);
@@ -233,11 +302,12 @@ int RunInfo(const std::vector<std::string>& args) {
     PrintError(*error);
     return kExitError;
   }
+  const TableInfo info = ArchiveInfo(path, access);
   OutputBuffer output;
   if (line.flags.count("--json")) {
-    PrintJson(access, output.Text());
+    PrintJson(info, output.Text());
   } else {
-    PrintText(path, access, output);
+    PrintText(info, output);
   }
   return output.Finish(kExitOk);
 }

@@ -13,6 +13,7 @@
 #include "dbf/cp1252.h"
 #include "dbf/dataset.h"
 #include "dbf/field_values.h"
+#include "dbf/layout_reader.h"
 #include "dbf/mdbf_table.h"
 #include "dbf/record_matcher.h"
 #include "dbf/record_stream.h"
@@ -23,7 +24,7 @@
 #include "standard_input.h"
 #include "subcommands.h"
 #include "text_encoder.h"
-#include "wide_records.h"
+#include "tool_records.h"
 
 namespace quorvel_dbf {
 namespace {
@@ -139,6 +140,25 @@ std::string AtRecord(std::int64_t number, const std::string& message) {
   return "record " + std::to_string(number) + ": " + message;
 }
 
+// The same, for the wide reading, which names the field as dump does:
+// "record 4, field WHEN: invalid date '20231340'".
+std::string AtField(std::int64_t number, const std::string& fieldAndMessage) {
+  return "record " + std::to_string(number) + ", " + fieldAndMessage;
+}
+
+// The first field of `record` whose value the wide reading cannot decode,
+// as "field WHEN: invalid date '20231340'"; nothing when every one decodes.
+std::optional<std::string> WideProblem(const dbf::WideTable& table, std::string_view record) {
+  std::string problem;
+  for (std::size_t i = 0; i < table.Fields().size(); ++i) {
+    const dbf::TDBFField& field = table.Fields()[i];
+    if (!table.Value(field, record, problem)) {
+      return dbf::FieldLabel(dbf::cp1252::ToUtf8(field.Name), i + 1) + ": " + problem;
+    }
+  }
+  return std::nullopt;
+}
+
 // The message for a --list field the file does not have.
 void ReportNoSuchField(const Options& options) {
   const std::string name = dbf::cp1252::ToUtf8(*options.listField);
@@ -252,7 +272,15 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
             return report.Found(first + index, listText);
           });
     } catch (const dbf::Exception& e) {
-      error = AtRecord(first + static_cast<std::int64_t>(at), e.what());
+      const std::int64_t number = first + static_cast<std::int64_t>(at);
+      error = AtRecord(number, e.what());
+      // The wide reading words a value that is no value as dump does,
+      // naming the field.
+      if (wide) {
+        const std::string_view record =
+            run->substr(at * stream.RecordLength(), stream.RecordLength());
+        if (auto problem = WideProblem(*wide, record)) error = AtField(number, *problem);
+      }
       break;
     }
     first += static_cast<std::int64_t>(run->size() / stream.RecordLength());
@@ -274,15 +302,16 @@ int SearchStreamed(const Options& options, const dbf::TDateFormat& dateFormat) {
 // The file by the wider rules: the fast scan when every field reads as the
 // browser reads it, otherwise each record's texts (dump's) one by one.
 int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat& dateFormat) {
-  WideRecords records;
+  ToolRecords records;
   const StandardInput& input = *options.input;
   if (const auto error = records.Open(options.path, input, read, dateFormat)) {
     PrintFileError(options.path, *error);
     return kExitError;
   }
   options.incomplete = records.LeftBytesUnread();
-  if (const auto fields = records.BrowserFields()) {
-    return ScanStream(options, dateFormat, records.Stream(), *fields, &records.Table());
+  if (records.AllBrowserTexts()) {
+    return ScanStream(options, dateFormat, records.Stream(), records.Table().Fields(),
+                      &records.Table());
   }
   const bool utf8 = records.Source() == TextSource::kUtf8;
   const dbf::TFoldedFinder finder(utf8 ? options.typed : options.text);
@@ -310,16 +339,21 @@ int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat&
   while (going && records.Next(readError)) {
     const std::int64_t number = records.RecordNumber();
     if ((!options.all && number <= options.start) || number < options.selection.first) continue;
+    int reading = -1;  // the field being read, for a value that is no value
     try {
       for (const int i : selected) {
+        reading = i;
         records.Text(i, text);
         if (finder.Find(text) == dbf::TFoldedFinder::npos) continue;
+        reading = listed;
         if (options.all && !options.count && listed != i) records.Text(listed, listText);
         going = report.Found(number, listed == i ? text : listText);
         break;
       }
     } catch (const dbf::Exception& e) {
-      error = AtRecord(number, e.what());
+      const std::string& name = records.Names()[static_cast<std::size_t>(reading)];
+      error =
+          AtField(number, "field " + (utf8 ? name : dbf::cp1252::ToUtf8(name)) + ": " + e.what());
       break;
     }
   }

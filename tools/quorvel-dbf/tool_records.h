@@ -1,7 +1,10 @@
 // The records of a DBF file as the tool reads them by default, wider than
-// the browser: more variants and field types (dbf/wide_table.h), memo text
-// from the memo file beside the table, and the table's code page. `--strict`
-// turns this off and reads as the browser does; `check` always does.
+// the browser: more variants and field types (dbf/wide/wide_table.h), memo
+// text from the memo file beside the table, and the table's code page.
+// `--strict` turns this off and reads as the browser does
+// (browser_records.h). The fields are the engine's one field record; what
+// is format knowledge (types, lengths, which text a field has) is the
+// engine's, what is here is how the tool prints it.
 #pragma once
 
 #include <cstdint>
@@ -11,29 +14,16 @@
 #include <vector>
 
 #include "cli_support.h"
-#include "dbf/code_page.h"
 #include "dbf/date_format.h"
-#include "dbf/memo_file.h"
-#include "dbf/wide_table.h"
+#include "dbf/wide/code_page.h"
+#include "dbf/wide/memo_file.h"
+#include "dbf/wide/wide_table.h"
+#include "read_options.h"
 #include "record_selection.h"
 #include "standard_input.h"
 #include "text_encoder.h"
 
 namespace quorvel_dbf {
-
-// The options of info, dump and search that choose how a file is read.
-struct ReadOptions {
-  bool strict = false;
-  std::optional<std::string> encoding;
-  bool noMemo = false;
-};
-
-// Their definitions for ParseCommandLine, and their lines of --help.
-const std::vector<OptionDef>& ReadOptionDefs();
-extern const char* const kReadOptionsHelp;
-
-// Reads the options from a parsed line; a usage problem, or nothing.
-std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions& options);
 
 // A typed value ready for JSON: null, a literal (number, true, false), or a
 // string in the records' text encoding.
@@ -42,7 +32,7 @@ struct JsonValue {
   std::string text;
 };
 
-class WideRecords {
+class ToolRecords {
  public:
   // Opens `path` by the wider rules. Nothing when its records can be read;
   // otherwise why not (the cause, without the file's name). A missing memo
@@ -70,11 +60,10 @@ class WideRecords {
   const std::vector<std::string>& Names() const { return names_; }
   std::int64_t Total() const { return table_.Capacity(); }
 
-  // The fields as the browser's field descriptions, when every field's text
-  // is the browser's (Windows-1252, the browser's types, no null flags, memo
-  // fields shown as "(Memo)"): the records can then be scanned as the
-  // browser's. Nothing otherwise.
-  std::optional<dbf::TDBFFieldList> BrowserFields() const;
+  // Whether every field's text is the browser's (Windows-1252, the
+  // browser's types, no null flags, memo fields shown as "(Memo)"): the
+  // records can then be scanned as the browser's, with Table().Fields().
+  bool AllBrowserTexts() const;
   dbf::RecordStream& Stream() { return table_.Stream(); }
 
   void SetDeleted(DeletedRecords deleted) { deleted_ = deleted; }
@@ -92,14 +81,19 @@ class WideRecords {
   // The same text as a view of the record's bytes where it is a piece of
   // them, of `scratch` (which it overwrites) or of a constant otherwise.
   std::string_view View(int field, std::string& scratch);
-  // The field's browser description when its text is always that of
-  // dbf::FieldText over the record's bytes (Windows-1252, a type the
-  // browser reads, no null flag); nullptr otherwise.
+  // The field when its text is always that of dbf::FieldText over the
+  // record's bytes (Windows-1252, a type the browser reads, no null flag);
+  // nullptr otherwise.
   const dbf::TDBFField* PlainField(int field) const;
   // The field's typed value. Raises dbf::EConvertError as Text does.
   void Typed(int field, JsonValue& value);
 
  private:
+  const dbf::TDBFField& Field(int field) const {
+    return table_.Fields()[static_cast<std::size_t>(field)];
+  }
+  // Whether the field's text is the browser's text of its bytes.
+  bool HasBrowserText(int field) const;
   std::optional<dbf::TypedValue> Value(int field);
   // The memo's bytes, or nothing (no memo file, a damaged block: warned once).
   std::optional<dbf::Memo> MemoOf(const dbf::TypedValue& value);
@@ -114,8 +108,6 @@ class WideRecords {
   std::string path_, memoPath_, memoSource_;
   bool memoWarned_ = false, unterminatedWarned_ = false;
   std::vector<std::string> names_;
-  // Per field: its browser description when its text is the browser's.
-  std::vector<std::optional<dbf::TDBFField>> browserFields_;
   DeletedRecords deleted_ = DeletedRecords::kAll;
   std::string_view record_;
   std::int64_t number_ = 0;

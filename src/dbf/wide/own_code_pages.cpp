@@ -1,8 +1,9 @@
-#include "dbf/own_code_pages.h"
+#include "dbf/wide/own_code_pages.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
+
+#include "dbf/ascii.h"
 
 namespace dbf {
 namespace {
@@ -78,9 +79,7 @@ constexpr OwnCodePage kOwnCodePages[] = {
 }  // namespace
 
 const std::array<char16_t, 128>* OwnCodePageUpperHalf(std::string_view name) {
-  std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const std::string upper = AsciiUpper(name);
   const auto it = std::find_if(std::begin(kOwnCodePages), std::end(kOwnCodePages),
                                [&upper](const OwnCodePage& p) { return p.name == upper; });
   return it == std::end(kOwnCodePages) ? nullptr : it->upper;

@@ -1,4 +1,4 @@
-#include "dbf/typed_field.h"
+#include "dbf/wide/typed_field.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,12 +7,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "dbf/ascii.h"
+#include "dbf/civil_date.h"
 #include "dbf/dbf_format.h"
 
 namespace dbf {
 namespace {
 
-using Decoder = std::optional<TypedValue> (*)(const WideField&, std::string_view bytes,
+using Decoder = std::optional<TypedValue> (*)(const TDBFField&, std::string_view bytes,
                                               std::string& problem);
 
 constexpr std::int64_t kMillisecondsPerDay = 86400000;
@@ -36,7 +38,7 @@ std::optional<TypedValue> Fail(std::string& problem, std::string text) {
 }
 
 std::string Quoted(std::string_view bytes) {
-  return "'" + std::string(bytes) + "'";
+  return "'" + EscapeControls(bytes) + "'";
 }
 
 std::string_view TrimRight(std::string_view s, std::string_view chars) {
@@ -53,23 +55,20 @@ bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+const std::uint8_t* Bytes(const char* p) {
+  return reinterpret_cast<const std::uint8_t*>(p);
+}
 std::uint64_t DecodeBig64(const char* p) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
-  return v;
+  return dbf::DecodeBig64(Bytes(p));
 }
 std::uint64_t DecodeLittle64(const char* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
-  return v;
+  return DecodeFixed64(Bytes(p));
 }
 std::uint32_t DecodeLittle32(const char* p) {
-  return DecodeFixed32(reinterpret_cast<const std::uint8_t*>(p));
+  return DecodeFixed32(Bytes(p));
 }
 std::uint32_t DecodeBig32(const char* p) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
-  return v;
+  return dbf::DecodeBig32(Bytes(p));
 }
 
 // dBASE 7 stores numbers so that their bytes sort as the numbers do: the
@@ -92,20 +91,6 @@ std::string Digits(std::int64_t v, int width) {
   return std::string(s.size() < static_cast<std::size_t>(width) ? width - s.size() : 0, '0') + s;
 }
 
-// The proleptic Gregorian date of a Julian day number.
-void CivilFromJulianDay(std::int64_t jdn, std::int64_t& y, int& m, int& d) {
-  // Days from 1970-01-01, then the civil-from-days algorithm (H. Hinnant).
-  std::int64_t z = jdn - 2440588 + 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-}
-
 std::optional<TypedValue> DateTimeOf(std::int64_t jdn, std::int64_t ms, std::string& problem) {
   if (ms < 0 || ms >= kMillisecondsPerDay) return Fail(problem, "invalid time of day");
   std::int64_t y;
@@ -119,13 +104,9 @@ std::optional<TypedValue> DateTimeOf(std::int64_t jdn, std::int64_t ms, std::str
   return Of(ValueKind::kDateTime, std::move(text));
 }
 
-bool IsLeap(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
 // ---- one decoder per type ----
 
-std::optional<TypedValue> DecodeText(const WideField&, std::string_view bytes, std::string&) {
+std::optional<TypedValue> DecodeText(const TDBFField&, std::string_view bytes, std::string&) {
   const std::string_view text = TrimRight(bytes, std::string_view(" \0", 2));
   return text.empty() ? Null() : Of(ValueKind::kText, std::string(text));
 }
@@ -133,11 +114,12 @@ std::optional<TypedValue> DecodeText(const WideField&, std::string_view bytes, s
 // A number as stored, made a JSON number without changing its digits: the
 // sign "+" and leading zeros go, "1." loses its point, ".5" gains a zero, a
 // decimal comma becomes a point. Asterisks (an overflowed field) and blanks
-// are null.
-std::optional<TypedValue> DecodeNumberText(const WideField&, std::string_view bytes,
+// are null, and so is the point alone: dBASE IV and FoxPro write a blank
+// number with decimals as blanks around its point ("   .  ").
+std::optional<TypedValue> DecodeNumberText(const TDBFField&, std::string_view bytes,
                                            std::string& problem) {
   const std::string_view stored = Trim(bytes, std::string_view(" \0*", 3));
-  if (stored.empty()) return Null();
+  if (stored.empty() || stored == "." || stored == ",") return Null();
   std::string_view s = stored;
   std::string out;
   if (s.front() == '-' || s.front() == '+') {
@@ -175,23 +157,20 @@ std::optional<TypedValue> DecodeNumberText(const WideField&, std::string_view by
   return Of(ValueKind::kNumber, std::move(out));
 }
 
-std::optional<TypedValue> DecodeDate(const WideField&, std::string_view bytes,
+std::optional<TypedValue> DecodeDate(const TDBFField&, std::string_view bytes,
                                      std::string& problem) {
   if (Trim(bytes, std::string_view(" 0\0", 3)).empty()) return Null();
   if (bytes.size() != 8 || !AllDigits(bytes)) return Fail(problem, "invalid date " + Quoted(bytes));
   const int y = std::stoi(std::string(bytes.substr(0, 4)));
   const int m = std::stoi(std::string(bytes.substr(4, 2)));
   const int d = std::stoi(std::string(bytes.substr(6, 2)));
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0)) {
-    return Fail(problem, "invalid date " + Quoted(bytes));
-  }
+  if (!IsValidDate(y, m, d)) return Fail(problem, "invalid date " + Quoted(bytes));
   return Of(ValueKind::kDate, std::string(bytes.substr(0, 4)) + "-" +
                                   std::string(bytes.substr(4, 2)) + "-" +
                                   std::string(bytes.substr(6, 2)));
 }
 
-std::optional<TypedValue> DecodeLogical(const WideField&, std::string_view bytes,
+std::optional<TypedValue> DecodeLogical(const TDBFField&, std::string_view bytes,
                                         std::string& problem) {
   const char c = bytes.empty() ? ' ' : bytes.front();
   if (std::strchr("TtYy", c) && c) return Of(ValueKind::kBoolean, "true");
@@ -221,17 +200,17 @@ std::optional<TypedValue> MemoAt(std::string_view bytes, MemoContent content,
   return v;
 }
 
-std::optional<TypedValue> DecodeMemo(const WideField&, std::string_view b, std::string& p) {
+std::optional<TypedValue> DecodeMemo(const TDBFField&, std::string_view b, std::string& p) {
   return MemoAt(b, MemoContent::kText, p);
 }
-std::optional<TypedValue> DecodeBlob(const WideField&, std::string_view b, std::string& p) {
+std::optional<TypedValue> DecodeBlob(const TDBFField&, std::string_view b, std::string& p) {
   return MemoAt(b, MemoContent::kBlob, p);
 }
-std::optional<TypedValue> DecodeOle(const WideField&, std::string_view b, std::string& p) {
+std::optional<TypedValue> DecodeOle(const TDBFField&, std::string_view b, std::string& p) {
   return MemoAt(b, MemoContent::kOle, p);
 }
 
-std::optional<TypedValue> DecodeInteger(const WideField&, std::string_view b, std::string&) {
+std::optional<TypedValue> DecodeInteger(const TDBFField&, std::string_view b, std::string&) {
   return Of(ValueKind::kNumber,
             std::to_string(static_cast<std::int32_t>(DecodeLittle32(b.data()))));
 }
@@ -241,16 +220,16 @@ bool AllZero(std::string_view b) {
   return std::all_of(b.begin(), b.end(), [](char c) { return c == 0; });
 }
 
-std::optional<TypedValue> DecodeSortableInteger(const WideField&, std::string_view b,
+std::optional<TypedValue> DecodeSortableInteger(const TDBFField&, std::string_view b,
                                                 std::string&) {
   if (AllZero(b)) return Null();
   return Of(ValueKind::kNumber,
             std::to_string(static_cast<std::int32_t>(DecodeBig32(b.data()) ^ 0x80000000u)));
 }
-std::optional<TypedValue> DecodeDouble(const WideField&, std::string_view b, std::string& p) {
+std::optional<TypedValue> DecodeDouble(const TDBFField&, std::string_view b, std::string& p) {
   return NumberOfDouble(std::bit_cast<double>(DecodeLittle64(b.data())), p);
 }
-std::optional<TypedValue> DecodeSortableDouble(const WideField&, std::string_view b,
+std::optional<TypedValue> DecodeSortableDouble(const TDBFField&, std::string_view b,
                                                std::string& p) {
   if (AllZero(b)) return Null();
   return NumberOfDouble(std::bit_cast<double>(UnflipDouble(DecodeBig64(b.data()))), p);
@@ -261,33 +240,33 @@ std::optional<TypedValue> DecodeSortableDouble(const WideField&, std::string_vie
 // flips every bit of those): what the writers of such tables store, as the
 // same values in their text and number fields confirm. They write 0 as
 // zero bytes. The 10-byte O of dBASE III and IV points at an OLE memo.
-std::optional<TypedValue> DecodeSignFlippedDouble(const WideField&, std::string_view b,
+std::optional<TypedValue> DecodeSignFlippedDouble(const TDBFField&, std::string_view b,
                                                   std::string& p) {
   const double d = std::bit_cast<double>(DecodeBig64(b.data()) ^ (1ull << 63));
   return NumberOfDouble(d == 0 ? 0.0 : d, p);  // no "-0" for the zero bytes
 }
-std::optional<TypedValue> DecodeOleOrDouble(const WideField& f, std::string_view b,
+std::optional<TypedValue> DecodeOleOrDouble(const TDBFField& f, std::string_view b,
                                             std::string& p) {
   if (b.size() == 8) return DecodeSignFlippedDouble(f, b, p);
   return MemoAt(b, MemoContent::kOle, p);
 }
 
 // Currency: a count of ten-thousandths, written with its four decimals.
-std::optional<TypedValue> DecodeCurrency(const WideField&, std::string_view b, std::string&) {
+std::optional<TypedValue> DecodeCurrency(const TDBFField&, std::string_view b, std::string&) {
   const auto v = static_cast<std::int64_t>(DecodeLittle64(b.data()));
   const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : v;
   return Of(ValueKind::kNumber, std::string(v < 0 ? "-" : "") + std::to_string(magnitude / 10000) +
                                     "." + Digits(static_cast<std::int64_t>(magnitude % 10000), 4));
 }
 
-std::optional<TypedValue> DecodeDateTime(const WideField&, std::string_view b, std::string& p) {
+std::optional<TypedValue> DecodeDateTime(const TDBFField&, std::string_view b, std::string& p) {
   const std::uint32_t day = DecodeLittle32(b.data());
   // Blank, or day 0 (some writers leave a few milliseconds there): no value.
   if (Trim(b, " ").empty() || day == 0) return Null();
   return DateTimeOf(day, DecodeLittle32(b.data() + 4), p);
 }
 
-std::optional<TypedValue> DecodeTimestamp(const WideField&, std::string_view b, std::string& p) {
+std::optional<TypedValue> DecodeTimestamp(const TDBFField&, std::string_view b, std::string& p) {
   if (Trim(b, std::string_view(" \0", 2)).empty()) return Null();
   // Unlike O, the timestamp is a plain double: its sign bit is not flipped.
   const double ms = std::bit_cast<double>(DecodeBig64(b.data()));
@@ -299,9 +278,9 @@ std::optional<TypedValue> DecodeTimestamp(const WideField&, std::string_view b, 
 
 // A V or Q field whose varying-length bit is set holds its length in its
 // last byte.
-std::optional<std::string_view> VaryingBytes(const WideField& f, std::string_view b,
+std::optional<std::string_view> VaryingBytes(const TDBFField& f, std::string_view b,
                                              std::string_view nullFlags, std::string& problem) {
-  if (!NullFlagSet(nullFlags, f.varLengthBit)) return b;
+  if (!NullFlagSet(nullFlags, f.VarLengthBit)) return b;
   const auto used = static_cast<std::uint8_t>(b.back());
   if (used >= b.size()) {
     problem = "varying length " + std::to_string(used) + " exceeds the field";
@@ -310,57 +289,30 @@ std::optional<std::string_view> VaryingBytes(const WideField& f, std::string_vie
   return b.substr(0, used);
 }
 
-struct TypeRow {
-  char letter;
-  std::uint8_t families;
-  std::uint16_t fixedLength;
-  bool column;
-  Decoder decode;
+// The decoder of each WideDecoder, in its order. The varying-length
+// letters and _NullFlags read the record's _NullFlags and have no entry of
+// their own; DecodeField handles them.
+constexpr Decoder kDecoders[] = {
+    DecodeText,             // kText
+    DecodeNumberText,       // kNumberText
+    DecodeDate,             // kDate
+    DecodeLogical,          // kLogical
+    DecodeMemo,             // kMemo
+    DecodeOle,              // kOle
+    DecodeBlob,             // kBlob
+    DecodeDouble,           // kDouble
+    DecodeInteger,          // kInteger
+    DecodeSortableInteger,  // kSortableInteger
+    DecodeSortableDouble,   // kSortableDouble
+    DecodeOleOrDouble,      // kOleOrDouble
+    DecodeCurrency,         // kCurrency
+    DecodeDateTime,         // kDateTime
+    DecodeTimestamp,        // kTimestamp
+    nullptr,                // kVaryingText
+    nullptr,                // kVaryingBytes
+    nullptr,                // kNullFlags
 };
-
-constexpr std::uint8_t Bit(DbfFamily f) {
-  return static_cast<std::uint8_t>(1u << static_cast<int>(f));
-}
-constexpr std::uint8_t kAll = 0x0F;
-constexpr std::uint8_t kVfp = Bit(DbfFamily::kVisualFoxPro);
-constexpr std::uint8_t kD7 = Bit(DbfFamily::kDbase7);
-constexpr std::uint8_t kNotVfp = kAll & ~kVfp;
-constexpr std::uint8_t kNotD7 = kAll & ~kD7;
-
-// V, Q and 0 read the record's _NullFlags and have no entry of their own
-// here beyond their rules; DecodeField handles them.
-constexpr TypeRow kTypes[] = {
-    {'C', kAll, 0, true, DecodeText},
-    {'N', kAll, 0, true, DecodeNumberText},
-    {'F', kAll, 0, true, DecodeNumberText},
-    {'D', kAll, 8, true, DecodeDate},
-    {'L', kAll, 1, true, DecodeLogical},
-    {'M', kAll, 0, true, DecodeMemo},
-    {'G', kAll, 0, true, DecodeOle},
-    {'P', kAll, 0, true, DecodeBlob},
-    {'B', kVfp, 8, true, DecodeDouble},
-    {'B', kNotVfp, 0, true, DecodeBlob},
-    {'I', kD7, 4, true, DecodeSortableInteger},
-    {'I', kNotD7, 4, true, DecodeInteger},
-    {'+', kD7, 4, true, DecodeSortableInteger},
-    {'+', kNotD7, 4, true, DecodeInteger},
-    {'O', kD7, 8, true, DecodeSortableDouble},
-    {'O', kNotD7, 0, true, DecodeOleOrDouble},
-    {'Y', kAll, 8, true, DecodeCurrency},
-    {'T', kAll, 8, true, DecodeDateTime},
-    {'@', kAll, 8, true, DecodeTimestamp},
-    {'V', kVfp, 0, true, DecodeText},
-    {'Q', kVfp, 0, true, nullptr},
-    {'W', kVfp, 0, true, DecodeBlob},
-    {'0', kVfp, 0, false, nullptr},
-};
-
-const TypeRow* RowFor(char letter, DbfFamily family) {
-  const auto it = std::find_if(std::begin(kTypes), std::end(kTypes), [&](const TypeRow& r) {
-    return r.letter == letter && (r.families & Bit(family)) != 0;
-  });
-  return it == std::end(kTypes) ? nullptr : it;
-}
+static_assert(std::size(kDecoders) == static_cast<std::size_t>(WideDecoder::kNullFlags) + 1);
 
 }  // namespace
 
@@ -369,50 +321,37 @@ bool NullFlagSet(std::string_view nullFlags, int bit) {
   return (static_cast<std::uint8_t>(nullFlags[bit / 8]) >> (bit % 8)) & 1;
 }
 
-bool IsMemoField(const WideField& field, DbfFamily family) {
-  switch (field.letter) {
-    case 'M':
-    case 'G':
-    case 'P':
-    case 'W':
-      return true;
-    case 'B':
-      return family != DbfFamily::kVisualFoxPro;
-    case 'O':
-      return family != DbfFamily::kDbase7 && field.length != 8;
-    default:
-      return false;
-  }
-}
-
-std::optional<WideType> WideTypeFor(char letter, DbfFamily family) {
-  const TypeRow* row = RowFor(letter, family);
-  if (!row) return std::nullopt;
-  return WideType{row->letter, row->families, row->fixedLength, row->column};
-}
-
-std::optional<TypedValue> DecodeField(const WideField& field, DbfFamily family,
+std::optional<TypedValue> DecodeField(const TDBFField& field, DbfFamily family,
                                       std::string_view record, std::string_view nullFlags,
                                       std::string& problem) {
-  const TypeRow* row = RowFor(field.letter, family);
-  if (!row || !row->column)
-    return Fail(problem, "field type '" + std::string(1, field.letter) + "' has no value");
+  const TypeLetter* row = TypeLetterFor(field.Letter, family);
+  if (row && row->decoder == WideDecoder::kNullFlags) {
+    return Fail(problem, "field type '" + std::string(1, static_cast<char>(field.Letter)) +
+                             "' has no value");
+  }
   // A field that runs past the record (a writer that counted the record one
   // byte short) reads as far as the record goes.
-  if (field.offset >= record.size() || field.length == 0) return Null();
-  std::string_view bytes = record.substr(field.offset, field.length);
-  if (row->fixedLength != 0 && bytes.size() != row->fixedLength) {
-    return Fail(problem, "field length " + std::to_string(field.length) + " does not suit type '" +
-                             std::string(1, field.letter) + "'");
+  if (field.Offset >= record.size() || field.Length == 0) return Null();
+  std::string_view bytes = record.substr(field.Offset, field.Length);
+  if (NullFlagSet(nullFlags, field.NullBit)) return Null();
+  // A letter the family does not have, or a length its type cannot have
+  // (the layout reader told of it): the bytes as they are. A date of
+  // another length is read from the digits within (" 20180101 ").
+  if (!row) return Of(ValueKind::kBytes, std::string(bytes));
+  if (row->wideLength != 0 && field.Length != row->wideLength) {
+    if (row->decoder != WideDecoder::kDate) return Of(ValueKind::kBytes, std::string(bytes));
+    return DecodeDate(field, Trim(bytes, std::string_view(" \0", 2)), problem);
   }
-  if (NullFlagSet(nullFlags, field.nullBit)) return Null();
-  if (field.letter == 'V' || field.letter == 'Q') {
+  if (row->wideLength != 0 && bytes.size() != row->wideLength) {
+    return Fail(problem, "field cut short by the end of the record");
+  }
+  if (row->decoder == WideDecoder::kVaryingText || row->decoder == WideDecoder::kVaryingBytes) {
     const auto used = VaryingBytes(field, bytes, nullFlags, problem);
     if (!used) return std::nullopt;
-    if (field.letter == 'Q') return Of(ValueKind::kBytes, std::string(*used));
-    return Of(ValueKind::kText, std::string(*used));
+    return Of(row->decoder == WideDecoder::kVaryingBytes ? ValueKind::kBytes : ValueKind::kText,
+              std::string(*used));
   }
-  return row->decode(field, bytes, problem);
+  return kDecoders[static_cast<std::size_t>(row->decoder)](field, bytes, problem);
 }
 
 }  // namespace dbf

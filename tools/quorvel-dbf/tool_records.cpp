@@ -1,4 +1,4 @@
-#include "wide_records.h"
+#include "tool_records.h"
 
 #include "dbf/cp1252.h"
 #include "dbf/dbf_codec.h"
@@ -7,21 +7,6 @@
 
 namespace quorvel_dbf {
 namespace {
-
-const std::vector<OptionDef> kReadOptionDefs = {{"--strict"}, {"--encoding", true}, {"--no-memo"}};
-
-// The engine's texts for a memo field it does not read.
-std::string_view Placeholder(dbf::MemoContent content) {
-  switch (content) {
-    case dbf::MemoContent::kText:
-      return "(Memo)";
-    case dbf::MemoContent::kBlob:
-      return "(BLOB)";
-    case dbf::MemoContent::kOle:
-      return "(OLE)";
-  }
-  return "";
-}
 
 std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -33,25 +18,6 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-// The letters whose texts the browser's field values give (for fields the
-// browser's field description can hold).
-bool HasBrowserText(const dbf::WideField& f) {
-  const std::string_view letters = "CNFDL";
-  return letters.find(f.letter) != std::string_view::npos && f.length <= 0xFF &&
-         f.offset + f.length <= 0xFFFF;
-}
-
-// The browser's description of a field of one of its types.
-dbf::TDBFField BrowserField(const dbf::WideField& f) {
-  dbf::TDBFField field;
-  field.Name = f.name;
-  field.Decimals = f.decimals;
-  field.FieldType = dbf::FieldTypeFromLetter(static_cast<std::uint8_t>(f.letter), f.decimals);
-  field.Length = static_cast<std::uint8_t>(f.length);
-  field.Offset = static_cast<std::uint16_t>(f.offset);
-  return field;
-}
-
 // The memo blocks the records of the table at `path` use, read anew.
 std::vector<std::uint64_t> MemoBlocksInUse(const std::string& path) {
   std::vector<std::uint64_t> blocks;
@@ -59,8 +25,8 @@ std::vector<std::uint64_t> MemoBlocksInUse(const std::string& path) {
   if (table.Open(path)) return blocks;
   std::string error, problem;
   while (const auto record = table.Next(error)) {
-    for (const dbf::WideField& f : table.Fields()) {
-      if (!dbf::IsMemoField(f, table.Family())) continue;
+    for (const dbf::TDBFField& f : table.Fields()) {
+      if (!dbf::IsMemoLetter(f.Letter, f.Length, table.Family())) continue;
       const auto value = table.Value(f, *record, problem);
       if (value && value->kind == dbf::ValueKind::kMemo) blocks.push_back(value->memoBlock);
     }
@@ -70,50 +36,20 @@ std::vector<std::uint64_t> MemoBlocksInUse(const std::string& path) {
 
 }  // namespace
 
-const std::vector<OptionDef>& ReadOptionDefs() {
-  return kReadOptionDefs;
-}
-
-const char* const kReadOptionsHelp =
-    "  --strict              read FILE exactly as the archive browser does: its\n"
-    "                        versions and eight field types, no memo file,\n"
-    "                        Windows-1252, the browser's messages\n"
-    "  --encoding NAME       the code page of the texts: any name iconv knows that\n"
-    "                        keeps ASCII as it is (not UTF-16 or UTF-32), cp1252,\n"
-    "                        mazovia, kamenicky or mac-greek (default: the\n"
-    "                        language-driver byte, else a .cpg file beside FILE,\n"
-    "                        else Windows-1252)\n"
-    "  --no-memo             do not read the memo file: memo fields show (Memo)\n";
-
-std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions& options) {
-  options.strict = line.flags.count("--strict") != 0;
-  options.noMemo = line.flags.count("--no-memo") != 0;
-  for (const auto& [name, value] : line.values) {
-    if (name != "--encoding") continue;
-    if (const auto problem = dbf::WhyNoDecoder(value)) return *problem;
-    options.encoding = value;
-  }
-  if (options.strict && (options.encoding || options.noMemo)) {
-    return "--strict reads as the browser does, without --encoding or --no-memo";
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> WideRecords::Open(const std::string& path, const StandardInput& input,
+std::optional<std::string> ToolRecords::Open(const std::string& path, const StandardInput& input,
                                              const ReadOptions& options,
                                              const dbf::TDateFormat& dateFormat) {
   if (auto error = table_.Open(input.Path())) return error;
   path_ = path;
   dateFormat_ = &dateFormat;
-  codePage_ = options.encoding ? dbf::CodePageChoice{*options.encoding, "--encoding"}
-                               : dbf::ChooseCodePage(table_.LanguageDriver(), input.Path());
+  codePage_ = options.encoding
+                  ? dbf::CodePageChoice{*options.encoding, "--encoding"}
+                  : dbf::ChooseCodePage(table_.LanguageDriver(), table_.Layout().languageDriverName,
+                                        input.Path());
   decoder_ = dbf::TextDecoder::Create(codePage_.name);
   if (!decoder_) return "unknown encoding '" + codePage_.name + "'";  // checked before: defensive
   windows1252_ = dbf::IsWindows1252Name(codePage_.name);
-  for (const auto& f : table_.Fields()) {
-    names_.push_back(FromTable(f.name));
-    browserFields_.push_back(HasBrowserText(f) ? std::optional(BrowserField(f)) : std::nullopt);
-  }
+  for (const auto& f : table_.Fields()) names_.push_back(FromTable(f.Name));
 
   if (!table_.HasMemoFields()) {
     memoSource_ = "none needed";
@@ -126,7 +62,7 @@ std::optional<std::string> WideRecords::Open(const std::string& path, const Stan
                    "fields show (Memo)");
   } else if (const auto found = dbf::FindMemoFile(path)) {
     try {
-      memo_.emplace(dbf::MemoFile::Open(*found));
+      memo_.emplace(dbf::MemoFile::Open(*found, table_.Header().Version));
       memoPath_ = memoSource_ = *found;
       // The blocks the records use end a dBASE III memo that lacks its end
       // mark: learned by a second reading of the table, only once a memo
@@ -140,29 +76,30 @@ std::optional<std::string> WideRecords::Open(const std::string& path, const Stan
     memoSource_ = "not found";
     PrintFileError(path, "warning: no memo file (.dbt or .fpt) beside it: memo fields show (Memo)");
   }
-  for (const std::string& disagreement : table_.Area().disagreements) {
-    PrintFileError(path, disagreement);
+  for (const dbf::Disagreement& disagreement : table_.Layout().disagreements) {
+    PrintFileError(path, disagreement.text);
   }
   return std::nullopt;
 }
 
-std::optional<dbf::TDBFFieldList> WideRecords::BrowserFields() const {
-  if (!windows1252_ || table_.HasNullFlags()) return std::nullopt;
-  dbf::TDBFFieldList fields;
-  for (const dbf::WideField& f : table_.Fields()) {
-    const bool placeholder = !memo_ && dbf::IsMemoField(f, table_.Family()) && f.length == 10 &&
-                             (f.letter == 'M' || f.letter == 'B' || f.letter == 'O');
-    if (!HasBrowserText(f) && !placeholder) return std::nullopt;
-    fields.push_back(BrowserField(f));
-  }
-  if (!fields.empty() &&
-      fields.back().Offset + fields.back().Length > table_.Header().RecordLength) {
-    return std::nullopt;
-  }
-  return fields;
+bool ToolRecords::HasBrowserText(int field) const {
+  const dbf::TDBFField& f = Field(field);
+  return f.FieldType != dbf::TFieldType::ftUnknown && !dbf::IsPlaceholderType(f.FieldType);
 }
 
-bool WideRecords::Next(std::string& error) {
+bool ToolRecords::AllBrowserTexts() const {
+  if (!windows1252_ || table_.HasNullFlags()) return false;
+  const auto& fields = table_.Fields();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    // Without a memo file, a memo field shows the browser's placeholder.
+    const bool placeholder = !memo_ && dbf::IsPlaceholderType(fields[i].FieldType);
+    if (!HasBrowserText(static_cast<int>(i)) && !placeholder) return false;
+  }
+  return fields.empty() ||
+         fields.back().Offset + fields.back().Length <= table_.Header().RecordLength;
+}
+
+bool ToolRecords::Next(std::string& error) {
   while (const auto record = table_.Next(error)) {
     ++number_;
     const bool deleted = static_cast<std::uint8_t>(record->front()) == dbf::kDeletedFlag;
@@ -176,18 +113,18 @@ bool WideRecords::Next(std::string& error) {
   return false;
 }
 
-std::string WideRecords::FromTable(std::string_view bytes) const {
+std::string ToolRecords::FromTable(std::string_view bytes) const {
   return windows1252_ ? std::string(bytes) : decoder_->ToUtf8(bytes);
 }
 
-std::optional<dbf::TypedValue> WideRecords::Value(int field) {
+std::optional<dbf::TypedValue> ToolRecords::Value(int field) {
   std::string problem;
-  auto value = table_.Value(table_.Fields()[static_cast<std::size_t>(field)], record_, problem);
+  auto value = table_.Value(Field(field), record_, problem);
   if (!value) throw dbf::EConvertError(problem);
   return value;
 }
 
-std::optional<dbf::Memo> WideRecords::MemoOf(const dbf::TypedValue& value) {
+std::optional<dbf::Memo> ToolRecords::MemoOf(const dbf::TypedValue& value) {
   if (!memo_) return std::nullopt;
   std::string problem;
   auto memo = memo_->Read(value.memoBlock, problem);
@@ -207,14 +144,24 @@ std::optional<dbf::Memo> WideRecords::MemoOf(const dbf::TypedValue& value) {
   return memo;
 }
 
-void WideRecords::Text(int field, std::string& text) {
-  const dbf::WideField& f = table_.Fields()[static_cast<std::size_t>(field)];
+void ToolRecords::Text(int field, std::string& text) {
+  const dbf::TDBFField& f = Field(field);
   text.clear();
-  if (dbf::NullFlagSet(table_.NullFlags(record_), f.nullBit)) return;
-  if (const auto& browser = browserFields_[static_cast<std::size_t>(field)]) {
-    dbf::ReadFieldValue(*browser, record_, *dateFormat_, &text);
+  if (dbf::NullFlagSet(table_.NullFlags(record_), f.NullBit)) return;
+  if (HasBrowserText(field)) {
+    try {
+      dbf::ReadFieldValue(f, record_, *dateFormat_, &text);
+    } catch (const dbf::EConvertError&) {
+      // A date that gives no date: the wide reading's words for it (Value
+      // raises them), as --typed has them; a zero date is none.
+      if (Value(field)->kind != dbf::ValueKind::kNull) throw;
+      text.clear();
+      return;
+    }
     // A date's text is the program's own (Windows-1252); the rest are the file's bytes.
-    if (!windows1252_) text = f.letter == 'D' ? dbf::cp1252::ToUtf8(text) : FromTable(text);
+    if (!windows1252_) {
+      text = f.FieldType == dbf::TFieldType::ftDate ? dbf::cp1252::ToUtf8(text) : FromTable(text);
+    }
     return;
   }
   const auto value = Value(field);
@@ -222,9 +169,9 @@ void WideRecords::Text(int field, std::string& text) {
     case dbf::ValueKind::kNull:
       // A memo field without a memo: empty when the memo file was read,
       // otherwise what the browser shows.
-      if (dbf::IsMemoField(f, table_.Family()) &&
+      if (dbf::IsMemoLetter(f.Letter, f.Length, table_.Family()) &&
           !(memo_ && value->memoContent == dbf::MemoContent::kText)) {
-        text = Placeholder(value->memoContent);
+        text = dbf::PlaceholderText(value->memoContent);
       }
       return;
     case dbf::ValueKind::kMemo:
@@ -236,7 +183,7 @@ void WideRecords::Text(int field, std::string& text) {
           return;
         }
       }
-      text = Placeholder(value->memoContent);
+      text = dbf::PlaceholderText(value->memoContent);
       return;
     case dbf::ValueKind::kText:
       text = FromTable(value->text);
@@ -250,24 +197,24 @@ void WideRecords::Text(int field, std::string& text) {
   }
 }
 
-std::string_view WideRecords::View(int field, std::string& scratch) {
-  const auto& browser = browserFields_[static_cast<std::size_t>(field)];
-  if (browser && windows1252_ &&
-      !dbf::NullFlagSet(table_.NullFlags(record_),
-                        table_.Fields()[static_cast<std::size_t>(field)].nullBit)) {
-    return dbf::FieldText(*browser, record_, *dateFormat_, scratch);
+std::string_view ToolRecords::View(int field, std::string& scratch) {
+  if (const dbf::TDBFField* plain = PlainField(field)) {
+    try {
+      return dbf::FieldText(*plain, record_, *dateFormat_, scratch);
+    } catch (const dbf::EConvertError&) {
+      // Text words it as the wide reading does.
+    }
   }
   Text(field, scratch);
   return scratch;
 }
 
-const dbf::TDBFField* WideRecords::PlainField(int field) const {
-  const auto& browser = browserFields_[static_cast<std::size_t>(field)];
-  const bool nullable = table_.Fields()[static_cast<std::size_t>(field)].nullBit >= 0;
-  return browser && windows1252_ && !nullable ? &*browser : nullptr;
+const dbf::TDBFField* ToolRecords::PlainField(int field) const {
+  const dbf::TDBFField& f = Field(field);
+  return HasBrowserText(field) && windows1252_ && f.NullBit < 0 ? &f : nullptr;
 }
 
-void WideRecords::Typed(int field, JsonValue& out) {
+void ToolRecords::Typed(int field, JsonValue& out) {
   const auto value = Value(field);
   out.text.clear();
   switch (value->kind) {

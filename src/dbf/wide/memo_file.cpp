@@ -1,32 +1,18 @@
-#include "dbf/memo_file.h"
+#include "dbf/wide/memo_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
+#include "dbf/ascii.h"
 #include "dbf/dbf_format.h"
+#include "dbf/dbf_variants.h"
 
 namespace dbf {
 namespace {
 
-std::uint16_t DecodeBig16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
-std::uint32_t DecodeBig32(const std::uint8_t* p) {
-  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-         (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 bool HasFoxProExtension(const std::string& path) {
-  return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".fpt";
+  return path.size() >= 4 && AsciiLower(path.substr(path.size() - 4)) == ".fpt";
 }
 
 std::string BeyondEnd(std::uint64_t block) {
@@ -65,23 +51,11 @@ bool ReadBlockHeader(const ReadableFile& file, std::uint64_t start, std::uint8_t
 }  // namespace
 
 std::optional<std::string> FindMemoFile(const std::string& tablePath) {
-  namespace fs = std::filesystem;
-  const fs::path table(tablePath);
-  const fs::path folder = table.has_parent_path() ? table.parent_path() : fs::path(".");
-  const std::string stem = Lower(table.stem().string());
-  std::error_code ec;
-  std::optional<std::string> found[2];  // .fpt, .dbt
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& p = it->path();
-    if (Lower(p.stem().string()) != stem || !it->is_regular_file(ec)) continue;
-    const std::string ext = Lower(p.extension().string());
-    if (ext == ".fpt" && !found[0]) found[0] = p.string();
-    if (ext == ".dbt" && !found[1]) found[1] = p.string();
-  }
-  return found[0] ? found[0] : found[1];
+  if (auto fpt = FindCompanionFile(tablePath, ".fpt")) return fpt;
+  return FindCompanionFile(tablePath, ".dbt");
 }
 
-MemoFile MemoFile::Open(const std::string& path) {
+MemoFile MemoFile::Open(const std::string& path, std::optional<std::uint8_t> tableVersion) {
   MemoFile memo(ReadableFile::Open(path),
                 HasFoxProExtension(path) ? MemoLayout::kFoxPro : MemoLayout::kDbase);
   std::uint8_t header[kMemoHeaderSize] = {};
@@ -96,6 +70,8 @@ MemoFile MemoFile::Open(const std::string& path) {
   }
   if (memo.layout_ == MemoLayout::kFoxPro) {
     memo.blockSize_ = DecodeBig16(header + kFoxProMemoBlockSizeOffset);
+  } else if (tableVersion && HasDbase3Memos(*tableVersion)) {
+    memo.blockSize_ = kDbase3MemoBlockSize;  // whatever bytes 20..21 hold
   } else {
     // dBASE III leaves the field zero and always uses 512-byte blocks.
     const std::uint16_t size = DecodeFixed16(header + kDbase4MemoBlockSizeOffset);

@@ -4,6 +4,8 @@
 // - dBASE III (.dbt): 512-byte blocks; a memo runs from its block to the
 //   bytes 0x1A 0x1A. One without them ends at the next block a record
 //   uses, or after kDbase3MemoLimit bytes, not at the file's end.
+//   A dBASE III table's .dbt always has these blocks: its header bytes
+//   20..21 often hold what the writer left there ("Lo", "ME", "DE").
 // - dBASE IV and later (.dbt): the block size at header bytes 20..21
 //   (little-endian); a memo block starts with FF FF 08 00 and a 32-bit
 //   little-endian length that counts those 8 bytes.
@@ -23,22 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "dbf/dbf_format.h"  // the memo files' layouts
 #include "dbf/file_io.h"
 
 namespace dbf {
 
-// Memo file header: 512 bytes at offset 0.
-constexpr std::uint64_t kMemoHeaderSize = 512;
-constexpr std::uint64_t kDbase3MemoBlockSize = 512;
-constexpr std::size_t kDbase4MemoBlockSizeOffset = 20;  // 2 bytes, little-endian
-constexpr std::size_t kFoxProMemoBlockSizeOffset = 6;   // 2 bytes, big-endian
-// dBASE IV memo block header: marker(4) = FF FF 08 00, length(4) counting the header.
-constexpr std::uint64_t kDbase4MemoBlockHeaderSize = 8;
-constexpr std::uint8_t kDbase4MemoMarker[] = {0xFF, 0xFF, 0x08, 0x00};
-// FoxPro memo block header: type(4) length(4), both big-endian.
-constexpr std::uint64_t kFoxProMemoBlockHeaderSize = 8;
-constexpr std::uint32_t kFoxProTextMemo = 1;
-constexpr std::uint8_t kDbase3MemoEnd = 0x1A;  // twice ends a dBASE III memo
 // The most a dBASE III memo without its end mark is read to.
 constexpr std::uint64_t kDbase3MemoLimit = 1 << 20;
 
@@ -56,11 +47,15 @@ struct Memo {
 
 class MemoFile {
  public:
-  // Opens `path`. The layout follows the extension: ".fpt" (any case) is
-  // FoxPro, anything else dBASE. Raises EFOpenError when the file cannot be
-  // opened; a header that is too short or names a block size of 0 gives a
-  // memo file whose every Read reports that problem.
-  static MemoFile Open(const std::string& path);
+  // Opens `path`, the memo file of a table whose version byte is
+  // `tableVersion` (nothing: not known). The layout follows the extension:
+  // ".fpt" (any case) is FoxPro, anything else dBASE, with 512-byte blocks
+  // for a dBASE III table (HasDbase3Memos) and the header's block size
+  // otherwise. Raises EFOpenError when the file cannot be opened; a header
+  // that is too short or names a block size of 0 gives a memo file whose
+  // every Read reports that problem.
+  static MemoFile Open(const std::string& path,
+                       std::optional<std::uint8_t> tableVersion = std::nullopt);
 
   // The memo at `block`. Block 0 is no memo (an empty value); a problem
   // with the block ("memo block 7 lies beyond the end of the memo file")

@@ -1,10 +1,8 @@
-#include "dbf/wide_format.h"
+#include "dbf/dbf_variants.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 
-#include "dbf/dbf_codec.h"
 #include "dbf/dbf_format.h"
 
 namespace dbf {
@@ -28,6 +26,10 @@ constexpr DbfVersion kVersions[] = {
     {0xFB, DbfFamily::kFoxPro, "FoxBASE"},
 };
 
+// dBASE III (with or without its memo bit): its .dbt has 512-byte blocks, and header bytes 20..21
+// (dBASE IV's block size) often hold what the writer left there ("Lo", "ME").
+constexpr std::uint8_t kDbase3 = 0x03, kDbase3WithMemo = 0x83;
+
 }  // namespace
 
 std::optional<DbfVersion> VersionOf(std::uint8_t version) {
@@ -35,7 +37,7 @@ std::optional<DbfVersion> VersionOf(std::uint8_t version) {
                                [version](const DbfVersion& v) { return v.version == version; });
   if (it != std::end(kVersions)) return *it;
   if (version < kMinVersion || version > kMaxVersion) return std::nullopt;
-  return DbfVersion{version, DbfFamily::kDbase, "unknown, read as dBASE III"};
+  return DbfVersion{version, DbfFamily::kDbase, "unknown, read as dBASE III", false};
 }
 
 std::size_t FirstDescriptorOffset(DbfFamily family) {
@@ -46,25 +48,8 @@ std::size_t DescriptorSizeOf(DbfFamily family) {
   return family == DbfFamily::kDbase7 ? kDbase7DescriptorSize : kDescriptorSize;
 }
 
-WideDescriptor DecodeWideDescriptor(const std::uint8_t* p, DbfFamily family) {
-  WideDescriptor d;
-  if (family == DbfFamily::kDbase7) {
-    const auto* end = std::find(p, p + kDbase7DescriptorNameBytes, 0);
-    d.name.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
-    d.letter = static_cast<char>(p[kDbase7DescriptorType]);
-    d.length = p[kDbase7DescriptorLength];
-    d.decimals = p[kDbase7DescriptorDecimals];
-    return d;
-  }
-  DescriptorImage image;
-  std::copy(p, p + kDescriptorSize, image.begin());
-  const FieldDescriptor common = DecodeDescriptor(image);
-  d.name = common.Name;
-  d.letter = static_cast<char>(common.Letter);
-  d.length = common.Length;
-  d.decimals = common.Decimals;
-  if (family == DbfFamily::kVisualFoxPro) d.flags = p[kDescriptorFlags];
-  return d;
+bool HasDbase3Memos(std::uint8_t version) {
+  return version == kDbase3 || version == kDbase3WithMemo;
 }
 
 }  // namespace dbf

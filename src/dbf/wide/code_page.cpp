@@ -1,16 +1,15 @@
-#include "dbf/code_page.h"
+#include "dbf/wide/code_page.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
+#include "dbf/ascii.h"
 #include "dbf/cp1252.h"
-#include "dbf/own_code_pages.h"
+#include "dbf/file_io.h"
+#include "dbf/wide/own_code_pages.h"
 
 namespace dbf {
 namespace {
@@ -85,13 +84,6 @@ constexpr LanguageDriver kLanguageDrivers[] = {
     {0xCB, "CP1253", "Greek Windows"},
 };
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
-
 void AppendReplacement(std::string& out) {
   out += "\xEF\xBF\xBD";
 }  // U+FFFD
@@ -114,10 +106,10 @@ std::optional<std::string> CodePageFromCpgText(std::string_view text) {
                    [](unsigned char c) { return c >= 0x20 && c <= 0x7E; })) {
     return std::nullopt;
   }
-  std::string name = Upper(text);
+  std::string name = AsciiUpper(text);
   if (name.rfind("ANSI ", 0) == 0) name = name.substr(5);  // "ANSI 1252"
   if (!name.empty() &&
-      std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+      std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     // The ESRI numbers: 8859x for ISO-8859-x, a bare number for a code page.
     if (name.rfind("8859", 0) == 0 && name.size() > 4) return "ISO-8859-" + name.substr(4);
     return "CP" + name;
@@ -126,27 +118,12 @@ std::optional<std::string> CodePageFromCpgText(std::string_view text) {
 }
 
 bool IsWindows1252Name(std::string_view name) {
-  std::string n = Upper(name);
+  std::string n = AsciiUpper(name);
   std::erase_if(n, [](char c) { return c == '-' || c == '_' || c == ' '; });
   return n == "CP1252" || n == "WINDOWS1252";
 }
 
 namespace {
-
-// The ".cpg" file beside a table, its stem and extension matched without
-// regard to case.
-std::optional<std::filesystem::path> FindCpgFile(const std::string& tablePath) {
-  namespace fs = std::filesystem;
-  const fs::path table(tablePath);
-  const fs::path folder = table.has_parent_path() ? table.parent_path() : fs::path(".");
-  const std::string stem = Upper(table.stem().string());
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& p = it->path();
-    if (Upper(p.stem().string()) == stem && Upper(p.extension().string()) == ".CPG") return p;
-  }
-  return std::nullopt;
-}
 
 bool Decodable(const std::string& name) {
   return TextDecoder::Create(name).has_value();
@@ -171,7 +148,28 @@ bool KeepsAscii(iconv_t cd) {
 
 }  // namespace
 
-CodePageChoice ChooseCodePage(std::uint8_t languageDriver, const std::string& tablePath) {
+std::optional<std::string> CodePageFromDriverName(std::string_view name) {
+  // The Borland Database Engine's dBASE drivers: "DB", the DOS code page's
+  // three digits, then the country ("DB437US0", "DB850DE0", "DB852HDC").
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (name.size() >= 5 && name.substr(0, 2) == "DB" && digit(name[2]) && digit(name[3]) &&
+      digit(name[4])) {
+    return "CP" + std::string(name.substr(2, 3));
+  }
+  if (name == "DBWINUS0" || name == "DBWINWE0") return std::string("CP1252");  // Windows ANSI
+  return std::nullopt;
+}
+
+CodePageChoice ChooseCodePage(std::uint8_t languageDriver, std::string_view driverName,
+                              const std::string& tablePath) {
+  if (const auto cpg = FindCompanionFile(tablePath, ".cpg")) {
+    const auto text = ReadFileStart(*cpg, 64);  // a name, not a document
+    const auto name = text ? CodePageFromCpgText(*text) : std::nullopt;
+    if (name && Decodable(*name)) return {*name, std::filesystem::path(*cpg).filename().string()};
+  }
+  if (const auto name = CodePageFromDriverName(driverName); name && Decodable(*name)) {
+    return {*name, "language driver " + std::string(driverName)};
+  }
   char id[8];
   std::snprintf(id, sizeof id, "0x%02X", languageDriver);
   if (const auto driver = LanguageDriverById(languageDriver);
@@ -179,16 +177,12 @@ CodePageChoice ChooseCodePage(std::uint8_t languageDriver, const std::string& ta
     return {std::string(driver->codePage),
             "language driver " + std::string(id) + " (" + std::string(driver->description) + ")"};
   }
-  if (const auto cpg = FindCpgFile(tablePath)) {
-    std::ifstream in(*cpg, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const auto name = CodePageFromCpgText(text.str().substr(0, 64));  // a name, not a document
-    if (name && Decodable(*name)) return {*name, cpg->filename().string()};
-  }
   // 0 is "not recorded"; any other byte the table does not have is unknown.
   if (languageDriver != 0 && !LanguageDriverById(languageDriver)) {
     return {"CP1252", "default; language driver " + std::string(id) + " unknown"};
+  }
+  if (!driverName.empty()) {
+    return {"CP1252", "default; language driver " + std::string(driverName) + " unknown"};
   }
   return {"CP1252", "default"};
 }
