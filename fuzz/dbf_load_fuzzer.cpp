@@ -46,11 +46,16 @@ bool Load(dbf::TDBFAccess& access, const std::string& path) {
 }
 
 // The records a file holds: every whole record from the header length on,
-// less the last when it begins with the end byte and nothing follows it.
+// up to the first whose flag is the end byte at or after the header's
+// count, less the last when it begins with the end byte and nothing follows
+// it.
 std::size_t RecordsHeld(const std::uint8_t* data, std::size_t size, std::size_t headerLength,
-                        std::size_t recordLength) {
+                        std::size_t recordLength, std::uint32_t statedRecords) {
   if (recordLength == 0 || headerLength >= size) return 0;
   const std::size_t whole = (size - headerLength) / recordLength;
+  for (std::size_t i = statedRecords; i < whole; ++i) {
+    if (data[headerLength + i * recordLength] == 0x1a) return i;
+  }
   const bool lastIsEnd = whole > 0 && headerLength + whole * recordLength == size &&
                          data[headerLength + (whole - 1) * recordLength] == 0x1a;
   return lastIsEnd ? whole - 1 : whole;
@@ -67,8 +72,10 @@ void CheckLoaded(const dbf::TDBFAccess& access, const std::uint8_t* data, std::s
   for (std::size_t i = 0; i < s.RecordList->Count(); ++i) {
     if (s.RecordList->Text(i).size() != s.RecordLength) Fail("record length");
   }
-  // An end byte in a flag's place ends the records only at the file's end.
-  if (s.RecordList->Count() != RecordsHeld(data, size, s.HeaderLength, s.RecordLength)) {
+  // An end byte in a flag's place ends the records at the file's end, and
+  // at or after the header's count.
+  if (s.RecordList->Count() != RecordsHeld(data, size, s.HeaderLength, s.RecordLength,
+                                           static_cast<std::uint32_t>(s.NumRecords))) {
     Fail("records lost or made up");
   }
 }
