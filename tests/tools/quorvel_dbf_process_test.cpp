@@ -419,16 +419,22 @@ TEST_F(ToolTest, FileShortenedWhileDumpedIsAReadError) {
   EXPECT_LT(out, std::size_t{100000} * 100);
 }
 
+// A table of 2^31 records without fields (each record its flag byte), the
+// header counting none, made as a sparse file at `path`.
+std::string WriteTableOfTwoToThe31Records(const std::string& path) {
+  DbfFixture fixture;
+  fixture.endByte = false;
+  const std::string header = BuildDbf(fixture);
+  WriteFile(path, header);
+  std::filesystem::resize_file(path, header.size() + (std::uint64_t{1} << 31));
+  return path;
+}
+
 // A file with room for more records than 32 bits can number is refused by
 // every reading of the browser's, streamed or loaded, before a record is
 // read.
 TEST_F(ToolTest, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
-  DbfFixture fixture;  // no fields: every record is its flag byte
-  fixture.endByte = false;
-  const std::string header = BuildDbf(fixture);
-  const std::string path = dir_.File("huge.dbf");
-  WriteFile(path, header);
-  std::filesystem::resize_file(path, header.size() + (std::uint64_t{1} << 31));
+  const std::string path = WriteTableOfTwoToThe31Records(dir_.File("huge.dbf"));
   for (const auto& args :
        std::vector<std::vector<std::string>>{{"dump", "--strict", path},
                                              {"dump", "--in-memory", path},
@@ -438,7 +444,16 @@ TEST_F(ToolTest, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
     EXPECT_EQ(run.err, "Access out of range\n") << args[0];
     EXPECT_EQ(run.out, "") << args[0];
   }
-  // The tool's own reading streams them; check says the browser would not.
+}
+
+// The tool's own reading streams them all; check says the browser would not
+// open the file. Two gibibytes of records take seconds in a normal build and
+// many minutes under the sanitizers, whose builds leave this case out.
+TEST_F(ToolTest, CheckStreamsMoreRecordsThanThirtyTwoBitsCanNumber) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "2^31 records streamed: too slow under AddressSanitizer";
+#endif
+  const std::string path = WriteTableOfTwoToThe31Records(dir_.File("huge.dbf"));
   const ToolRun check = RunTool({"check", path});
   EXPECT_EQ(check.status, 0);
   EXPECT_EQ(check.out, path + ": OK (2147483648 records)\n" + path +
