@@ -8,7 +8,8 @@ QUORVEL_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libgtest-dev
   fonts-liberation2 xvfb xauth xdotool imagemagick
-  dpkg-dev file lintian appstream desktop-file-utils man-db bash-completion
+  dpkg-dev file lintian appstream desktop-file-utils xdg-utils man-db bash-completion
+  qt6-translations-l10n
   python3-dbfread
   qt6-base-private-dev libwayland-dev qt6-wayland weston openbox x11-utils
   at-spi2-core python3-pyatspi dbus-x11

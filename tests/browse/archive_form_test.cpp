@@ -15,6 +15,7 @@
 
 #include "browse/archive_windows.h"
 #include "browse/form_ricerca.h"
+#include "browse/search_result_model.h"
 #include "browse_test_support.h"
 #include "message_recorder.h"
 #include "shell/application.h"
@@ -27,6 +28,7 @@
 #include "ui/entry_label.h"
 #include "ui/picture_box.h"
 #include "ui/screen_cursor.h"
+#include "ui/uniform_list_view.h"
 
 using browse::test::DbfBytes;
 using browse::test::FileBesideExecutable;
@@ -124,6 +126,7 @@ class ArchiveFormTest : public QObject {
   void tabFollowsEachWindowsTabOrder();
 
   void closingHidesWindowAndDialogAndKeepsEverything();
+  void searchDialogOpensForTyping();
   void eachWindowOpensItsOwnDialog_data();
   void eachWindowOpensItsOwnDialog();
   void hoverHighlightsTheEntryUnderTheMouse_data();
@@ -679,6 +682,31 @@ void ArchiveFormTest::closingHidesWindowAndDialogAndKeepsEverything() {
   QTest::mouseClick(form.LabSearch, Qt::LeftButton);
   QCOMPARE(form.SearchDialog, dialog);
   QVERIFY(dialog->isVisible());
+}
+
+// Opened by its key, the dialog takes what is typed at once, in its search
+// box; opened again, it keeps the control the user left it in.
+void ArchiveFormTest::searchDialogOpensForTyping() {
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(Reviews(9, {3, 7})));
+  TFormReviews form;
+  ShowActive(form);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+  TFormRicerca* dialog = form.SearchDialog;
+  QVERIFY(dialog != nullptr && dialog->isVisible());
+  // Active for the keys: the focus has moved into the dialog.
+  QTRY_COMPARE(QApplication::activeWindow(), dialog);
+  QTest::keyClicks(QApplication::focusWidget(), "zeldoria");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCOMPARE(dialog->EditSearch->currentText(), QStringLiteral("zeldoria"));
+  QCOMPARE(dialog->Results()->rowCount(), 2);
+
+  dialog->OutputSearch->setFocus();
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  QVERIFY(!dialog->isVisible());
+  ShowActive(form);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+  QTRY_COMPARE(QApplication::activeWindow(), dialog);
+  QCOMPARE(QApplication::focusWidget(), dialog->OutputSearch);
 }
 
 void ArchiveFormTest::eachWindowOpensItsOwnDialog_data() {

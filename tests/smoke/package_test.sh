@@ -30,6 +30,7 @@ deb=${debs[0]}
 step "built $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libqt6widgets6* ]] || fail "Depends lacks Qt Widgets: '$depends'"
+[[ $depends == *qt6-translations-l10n* ]] || fail "Depends lacks Qt's translations: '$depends'"
 
 # 2. lintian: no errors (warnings and notes are shown).
 lintian --fail-on error "$deb" 2> >(grep -v 'running with root privileges' >&2) ||
@@ -44,6 +45,18 @@ appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml ||
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root"/usr/share/applications/quorvel-disc.desktop ||
     fail "desktop-file-validate failed"
+fi
+# The entry opens a folder given to it (%f) but claims no type of file: the
+# desktop's folder opener stays what it was. Asked as the desktop asks, with
+# the package's applications as the only ones installed.
+if command -v xdg-mime >/dev/null && command -v update-desktop-database >/dev/null; then
+  update-desktop-database "$root/usr/share/applications" || fail "update-desktop-database failed"
+  mkdir -p "$work/home"
+  opener=$(env -i PATH="$PATH" HOME="$work/home" XDG_DATA_HOME="$work/home/share" \
+    XDG_CONFIG_HOME="$work/home/config" XDG_CONFIG_DIRS="$work/home/config" \
+    XDG_DATA_DIRS="$root/usr/share" xdg-mime query default inode/directory)
+  [[ -z $opener ]] || fail "the package makes '$opener' the folder opener"
+  rm -f "$root/usr/share/applications/mimeinfo.cache"
 fi
 grep -q '^Permission is hereby granted' "$root/usr/share/doc/quorvel-disc/copyright" ||
   fail "the copyright file lacks the licence's text"
