@@ -102,12 +102,17 @@ BrowserCommandLine ParseBrowserCommandLine(const std::vector<std::string>& args)
   BrowserCommandLine line;
   line.chooseFolder = chooseFolder;
   if (operands.empty()) return line;
+  const std::filesystem::path named = operands.front();
   std::error_code error;
-  if (!std::filesystem::is_directory(operands.front(), error)) {
-    const bool exists = std::filesystem::exists(operands.front(), error);
-    return Error("'" + operands.front() + "' " + (exists ? "is not a folder" : "does not exist"));
+  if (std::filesystem::is_directory(named, error)) {
+    line.folder = named;
+    return line;
   }
-  line.folder = operands.front();
+  if (!std::filesystem::exists(named, error))
+    return Error("'" + operands.front() + "' does not exist");
+  // A file (an archive dropped on the program's icon, or opened with it):
+  // the archives are read from its folder.
+  line.folder = named.has_parent_path() ? named.parent_path() : std::filesystem::path(".");
   return line;
 }
 

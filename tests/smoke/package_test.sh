@@ -4,8 +4,9 @@
 # root and run the programs from there:
 #   - the browser without an argument, on the samples in share/quorvel-disc;
 #   - the browser on a folder whose archives have upper-case names;
+#   - the browser on a file of such a folder, which reads its folder;
 #   - the browser with a bad argument: status 2, one line and the usage on
-#     standard error, no window;
+#     standard error, no window without a display, the error report with one;
 #   - quorvel-dbf on the installed samples, its manual page and completion.
 # The browser runs are the smoke test's (smoke_test.sh), each on a virtual
 # X display of its own (tests/support/with_xvfb.sh).
@@ -118,7 +119,6 @@ refused() {
   grep -q '^Usage: quorvel-disc' "$work/err.txt" || fail "'$*': no usage on standard error"
 }
 refused "$work/no-such-folder"
-refused "$samples/reviews.dbf"
 refused --no-such-option
 refused "$samples" "$samples"
 step "help, version and bad arguments answered"
@@ -131,10 +131,33 @@ disc=$work/CDROM
 mkdir "$disc"
 for a in "${archives[@]}"; do cp "$samples/$a.dbf" "$disc/${a^^}.DBF"; done
 xvfb "$here/smoke_test.sh" "$browser" "$disc" || fail "the browser on a folder of upper-case names"
+# A file of it, as when dropped on the program's icon: its folder is read.
+xvfb "$here/smoke_test.sh" "$browser" "$disc/REVIEWS.DBF" || fail "the browser on a file of the folder"
 
-# The same bad argument with a display: still status 2.
-xvfb "$browser" "$work/no-such-folder" 2>/dev/null
-status=$?
-[[ $status -eq 2 ]] || fail "a bad argument under Xvfb: status $status, not 2"
+# The same bad argument with a display, as the desktop entry starts the
+# program (no terminal): the message in the error report as well, and
+# status 2 once it is closed with Enter.
+refused_on_display() {
+  "$browser" "$work/no-such-folder" >/dev/null 2>"$work/err.txt" &
+  local pid=$! box=
+  for _ in $(seq 150); do
+    box=$(xdotool search --onlyvisible --name '^Quorvel DISC$' 2>/dev/null | head -1)
+    [[ -n $box ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  [[ -n $box ]] || { kill "$pid" 2>/dev/null; echo "no error report on the display" >&2; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  ((WIDTH != 632 || HEIGHT != 449)) || { kill "$pid"; echo "the menu opened" >&2; return 1; }
+  xdotool key --window "$box" Return 2>/dev/null
+  wait "$pid"
+  local status=$?
+  ((status == 2)) || { echo "status $status, not 2" >&2; return 1; }
+  head -1 "$work/err.txt" | grep -q "^quorvel-disc: '.*' does not exist" ||
+    { echo "standard error: $(head -1 "$work/err.txt")" >&2; return 1; }
+}
+export -f refused_on_display
+export browser work
+xvfb bash -c refused_on_display || fail "a bad argument under Xvfb"
 
 step "the installed package works"
