@@ -7,7 +7,7 @@ QUORVEL_PACKAGES=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libgtest-dev
-  fonts-liberation2 xvfb xauth xdotool imagemagick
+  fonts-liberation2 xvfb xauth xdotool xclip imagemagick
   dpkg-dev file lintian appstream desktop-file-utils xdg-utils man-db bash-completion
   qt6-translations-l10n
   python3-dbfread

@@ -363,9 +363,13 @@ bool TArchiveForm::PreviewKey(QWidget* target, int key, Qt::KeyboardModifiers sh
   return false;
 }
 
-void TArchiveForm::FormKeyDown(int key, Qt::KeyboardModifiers) {
-  // The edit box keeps its keys to itself.
+void TArchiveForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+  // The edit box keeps its keys to itself; a field text (focused by a click,
+  // for copying) keeps those with Shift, which extend its selection.
   if (focusWidget() == EditSearch) return;
+  if (shift.testFlag(Qt::ShiftModifier) && qobject_cast<ui::DBText*>(focusWidget()) != nullptr) {
+    return;
+  }
   switch (key) {
     case Qt::Key_Left:
       Table.Prior();
