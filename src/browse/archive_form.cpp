@@ -1,6 +1,7 @@
 #include "browse/archive_form.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -313,6 +314,9 @@ void TArchiveForm::OpenTable() {
   // the program or in its data folder.
   const std::string file = shell::CurrentArchiveLocation().PathOf(differences_.tableFile).string();
   Table.SetFileName(file);
+  // Which file the window shows, where the layout has room for no more: in
+  // the heading's tooltip.
+  Heading->setToolTip(QStringLiteral("Archivio: ") + QFile::decodeName(file.c_str()));
   // Only the open's own errors: the table's later errors and warnings keep
   // their handler.
   struct NamingHandler {

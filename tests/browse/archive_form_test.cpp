@@ -197,6 +197,8 @@ void ArchiveFormTest::setUpPutsTheTextsInPlace() {
   QVERIFY(!form->isVisible());
   QVERIFY(form->Table.Active());
   QCOMPARE(form->Heading->text(), heading);
+  // The file shown, named by the heading's tooltip.
+  QCOMPARE(form->Heading->toolTip(), QStringLiteral("Archivio: ") + table.Path());
   for (qsizetype i = 0; i < labels.size(); i += 2) {
     const QLabel* label = form->Control<QLabel>(labels[i].toLatin1().constData());
     QVERIFY2(label != nullptr, qPrintable(labels[i]));
@@ -296,8 +298,10 @@ void ArchiveFormTest::tableThatFailsToOpenLeavesTheWindowUsable() {
   QCOMPARE(messages.Texts()[0], missing ? QStringLiteral("Cannot open file %1.").arg(path)
                                         : QStringLiteral("%1: Incorrect DBF file").arg(path));
   QVERIFY(!form.Table.Active());
-  // Steps after the open were not carried out.
+  // Steps after the open were not carried out; the heading's tooltip names
+  // the file that could not be read.
   QCOMPARE(form.Heading->text(), QStringLiteral("Reviews Database"));
+  QCOMPARE(form.Heading->toolTip(), QStringLiteral("Archivio: ") + path);
   QCOMPARE(form.LabMenu->text(), QStringLiteral("Main Menu"));
   QCOMPARE(form.BtnSearch->text(), QStringLiteral("Search"));
   QVERIFY(form.BtnSearchAgain->isEnabled());

@@ -2,7 +2,8 @@
 # The Debian package as a user meets it: build it from a finished build
 # folder, check it with lintian and appstreamcli, unpack it into a temporary
 # root and run the programs from there:
-#   - the browser without an argument, on the samples in share/quorvel-disc;
+#   - the browser without an argument, on the samples in share/quorvel-disc,
+#     which it says once (no disc is mounted where a test runs);
 #   - the browser on a folder whose archives have upper-case names;
 #   - the browser on a file of such a folder, which reads its folder;
 #   - the browser with a bad argument: status 2, one line and the usage on
@@ -126,7 +127,10 @@ step "help, version and bad arguments answered"
 # 7. Under Xvfb: the samples from share/, then a folder of upper-case names
 # (nothing beside the program: its bin/ holds no archive).
 xvfb() { "$here/../support/with_xvfb.sh" "$@"; }
-xvfb "$here/smoke_test.sh" "$browser" || fail "the browser on its installed samples"
+SMOKE_EXPECT_NOTICE=1 xvfb "$here/smoke_test.sh" "$browser" ||
+  fail "the browser on its installed samples"
+xvfb "$here/notice_test.sh" "$browser" "$work/notice-config" ||
+  fail "the samples' notice shown once"
 disc=$work/CDROM
 mkdir "$disc"
 for a in "${archives[@]}"; do cp "$samples/$a.dbf" "$disc/${a^^}.DBF"; done
