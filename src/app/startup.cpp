@@ -1,12 +1,15 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <initializer_list>
+#include <memory>
 
 #include "app/startup_preload.h"
 #include "browse/archive_windows.h"
 #include "shell/about_box.h"
 #include "shell/archive_folder_chooser.h"
 #include "shell/archive_location.h"
+#include "shell/archive_notice.h"
 #include "shell/form_menu.h"
 #include "shell/window_registry.h"
 
@@ -34,6 +37,15 @@ constexpr shell::StartupWindow kStartupWindows[] = {
 
 bool askForArchiveFolder = false;
 
+// Whether every archive window made its table ready.
+bool EveryArchiveOpen() {
+  for (const TArchiveForm* form : std::initializer_list<const TArchiveForm*>{
+           FormCompany, FormReviews, FormDemo, FormPatches}) {
+    if (form != nullptr && !form->Table.Active()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void AskForArchiveFolderAtStart() {
@@ -54,9 +66,25 @@ int RunApplication(int argc, char** argv, const StartupObserver& observer) {
     if (!folder) return 0;
     shell::UseArchiveFolder(*folder);
   }
-  const shell::WindowSet windows(StartupWindows());
-  if (observer) observer(windows);
-  return shell::RunEventLoop(windows);
+  auto windows = std::make_unique<shell::WindowSet>(StartupWindows());
+  // Archives that could not be read have been reported; once a run, the
+  // user may then choose another folder, for which the windows are made
+  // again (none of them has been shown: nothing of theirs is kept).
+  if (!EveryArchiveOpen() && shell::OfferAnotherFolder(shell::ArchiveFoldersInUse())) {
+    if (const auto folder = shell::ChooseArchiveFolder(shell::ArchiveFolderChooserStart())) {
+      windows.reset();
+      shell::UseArchiveFolder(*folder);
+      windows = std::make_unique<shell::WindowSet>(StartupWindows());
+    }
+  }
+  if (observer) observer(*windows);
+  // Once the menu stands: a word on where the archives come from, where the
+  // user would not expect it.
+  QWidget* menu = windows->MainWindow();
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [menu] { shell::TellWhereArchivesComeFrom(menu); },
+      Qt::QueuedConnection);
+  return shell::RunEventLoop(*windows);
 }
 
 }  // namespace app

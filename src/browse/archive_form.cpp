@@ -1,6 +1,7 @@
 #include "browse/archive_form.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -313,6 +314,9 @@ void TArchiveForm::OpenTable() {
   // the program or in its data folder.
   const std::string file = shell::CurrentArchiveLocation().PathOf(differences_.tableFile).string();
   Table.SetFileName(file);
+  // Which file the window shows, where the layout has room for no more: in
+  // the heading's tooltip.
+  Heading->setToolTip(QStringLiteral("Archivio: ") + QFile::decodeName(file.c_str()));
   // Only the open's own errors: the table's later errors and warnings keep
   // their handler.
   struct NamingHandler {
@@ -363,9 +367,13 @@ bool TArchiveForm::PreviewKey(QWidget* target, int key, Qt::KeyboardModifiers sh
   return false;
 }
 
-void TArchiveForm::FormKeyDown(int key, Qt::KeyboardModifiers) {
-  // The edit box keeps its keys to itself.
+void TArchiveForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+  // The edit box keeps its keys to itself; a field text (focused by a click,
+  // for copying) keeps those with Shift, which extend its selection.
   if (focusWidget() == EditSearch) return;
+  if (shift.testFlag(Qt::ShiftModifier) && qobject_cast<ui::DBText*>(focusWidget()) != nullptr) {
+    return;
+  }
   switch (key) {
     case Qt::Key_Left:
       Table.Prior();

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -181,6 +182,17 @@ void TFormRicerca::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+// The dialog opens for typing: at its first show the search box has the
+// focus, not the list that leads the tab order. Later shows keep the control
+// that had the focus when the dialog was closed.
+void TFormRicerca::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && !shownBefore_) {
+    shownBefore_ = true;
+    EditSearch->setFocus();
+  }
+  QWidget::showEvent(event);
 }
 
 bool TFormRicerca::EditSearchKeyDown(const QKeyEvent* event) {

@@ -84,6 +84,7 @@ class TFormRicerca : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // The current history entry of EditSearch while it shows typed text.
@@ -99,4 +100,5 @@ class TFormRicerca : public QWidget {
   void AddToHistory(const QString& text);
 
   browse::TSearchResultModel* results_ = nullptr;
+  bool shownBefore_ = false;
 };

@@ -22,6 +22,9 @@ int LinesTo(int y, int height) {
 TUniformListView::TUniformListView(QWidget* parent) : QAbstractItemView(parent) {
   setSelectionMode(SingleSelection);
   setVerticalScrollMode(ScrollPerItem);
+  // A list box shows each line as it is and clips what the box cannot hold:
+  // a line cut short with "..." would read as the line's own text.
+  setTextElideMode(Qt::ElideNone);
 }
 
 int TUniformListView::Rows() const {
