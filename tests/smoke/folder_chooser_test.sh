@@ -38,20 +38,29 @@ window_named() {
   done
 }
 
-# Starts the program with the chooser and waits until the chooser has the
-# keyboard: keys typed before that are lost, and a path typed in part names
-# another folder.
-start_with_chooser() {
-  "$program" --choose-folder &
-  pid=$!
+# Waits until WINDOW has the keyboard: keys sent before that are lost, and a
+# path typed in part names another folder.
+wait_for_keyboard() {  # WINDOW WHAT
+  for _ in $(seq 150); do
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && return
+    sleep 0.2
+  done
+  fail "$2 never had the keyboard"
+}
+
+# Waits for the chooser and for it to have the keyboard.
+chooser_ready() {
   local chooser
   chooser=$(window_named '^Apri cartella$')
   [[ -n $chooser ]] || fail "no chooser titled 'Apri cartella'"
-  for _ in $(seq 150); do
-    [[ $(xdotool getwindowfocus 2>/dev/null) == "$chooser" ]] && return
-    sleep 0.2
-  done
-  fail "the chooser never had the keyboard"
+  wait_for_keyboard "$chooser" "the chooser"
+}
+
+# Starts the program with the chooser and waits until it can be typed in.
+start_with_chooser() {
+  "$program" --choose-folder &
+  pid=$!
+  chooser_ready
 }
 
 # Waits for the program to end; fails unless it ends with `expected`.
@@ -128,19 +137,23 @@ past_the_errors() {
     box=$(box_window)
     [[ -n $box ]] || fail "no error report $n"
     [[ -z $(menu_shown) ]] || fail "the menu opened before the errors were told"
-    xdotool key Return  # to the box, which has the keyboard
+    wait_for_keyboard "$box" "error report $n"
+    xdotool key Return
     for _ in $(seq 50); do [[ $(box_window 1) != "$box" ]] && break; sleep 0.1; done
   done
-  [[ -n $(box_window) ]] || fail "no offer to choose another folder after the errors"
+  local offer
+  offer=$(box_window)
+  [[ -n $offer ]] || fail "no offer to choose another folder after the errors"
+  wait_for_keyboard "$offer" "the offer"
 }
 "$program" "$work/empty" &
 pid=$!
 past_the_errors
 xdotool key Return  # Scegli cartella…
-[[ -n $(window_named '^Apri cartella$') ]] || fail "no chooser after the offer"
+chooser_ready
 xdotool type --delay 10 "$work/DISCO"
 xdotool key Return
-menu=$(window_named '^Quorvel DISC$')
+for _ in $(seq 150); do [[ -n $(menu_shown) ]] && break; sleep 0.2; done
 sleep 0.5
 [[ -z $(box_window 1) && -n $(menu_shown) ]] || fail "no menu alone after choosing a folder with the archives"
 menu=$(menu_shown)
