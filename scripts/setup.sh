@@ -9,7 +9,7 @@ QUORVEL_PACKAGES=(
   libgtest-dev
   fonts-liberation2 xvfb xauth xdotool imagemagick
   dpkg-dev file lintian appstream desktop-file-utils man-db bash-completion
-  python3-dbfread
+  python3-dbfread libsqlite3-dev sqlite3
   qt6-base-private-dev libwayland-dev qt6-wayland weston openbox x11-utils
   at-spi2-core python3-pyatspi dbus-x11
 )

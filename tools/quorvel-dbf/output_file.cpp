@@ -1,0 +1,20 @@
+#include "output_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace quorvel_dbf {
+
+std::optional<std::string> WhyNotOutputFile(const std::string& target,
+                                            const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    std::error_code error;
+    // A target that does not exist yet is no input; links are followed.
+    if (input != "-" && std::filesystem::equivalent(target, input, error)) {
+      return "is " + input + ", which this dump reads: not written";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace quorvel_dbf
