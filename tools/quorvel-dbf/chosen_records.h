@@ -33,6 +33,25 @@ struct DumpColumns {
 std::optional<std::string> ChooseColumns(const std::vector<std::string>& fieldNames, bool utf8Names,
                                          const RecordSelection& selection, DumpColumns& columns);
 
+// Sets `filter` to --match `match`, looked for in the columns' fields, and
+// to the --where `conditions` (the wide reading's records only). A problem
+// ("no field 'X'", a value not of its field's type), or nothing.
+template <typename Records>
+std::optional<std::string> ChooseByContents(RecordFilter& filter, const DumpColumns& columns,
+                                            const std::optional<std::string>& match,
+                                            const std::vector<Condition>& conditions,
+                                            const Records& records) {
+  std::vector<int> fields;
+  for (const int i : columns.fields) {
+    if (i != DumpColumns::kMarkColumn) fields.push_back(i);
+  }
+  filter.SetMatch(match, records.Source() == TextSource::kUtf8, std::move(fields));
+  if constexpr (std::is_same_v<Records, ToolRecords>) {
+    return filter.SetConditions(conditions, records);
+  }
+  return std::nullopt;
+}
+
 // Whether a record's deletion flag marks it deleted.
 inline bool IsDeletedRecord(std::string_view record) {
   return !record.empty() && static_cast<std::uint8_t>(record[0]) == dbf::kDeletedFlag;

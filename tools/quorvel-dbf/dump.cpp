@@ -141,16 +141,10 @@ int DumpRecords(Records& records, const DumpOptions& options, OutputBuffer& outp
   const std::vector<int>& fields = chosen.fields;
   const std::vector<std::string>& columns = chosen.names;
   RecordFilter filter;
-  std::vector<int> matched;  // --match looks in the fields dumped
-  for (const int i : fields) {
-    if (i != kMarkColumn) matched.push_back(i);
-  }
-  filter.SetMatch(options.match, utf8, matched);
-  if constexpr (std::is_same_v<Records, ToolRecords>) {
-    if (const auto problem = filter.SetConditions(options.conditions, records)) {
-      records.Report(*problem);
-      return kExitError;
-    }
+  if (const auto problem =
+          ChooseByContents(filter, chosen, options.match, options.conditions, records)) {
+    records.Report(*problem);
+    return kExitError;
   }
   const int columnCount = static_cast<int>(columns.size());
   const bool json = format == TextFormat::kJson;

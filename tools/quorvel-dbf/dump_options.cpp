@@ -4,6 +4,7 @@
 
 #include "dbf/cp1252.h"
 #include "output_buffer.h"
+#include "output_file.h"
 
 namespace quorvel_dbf {
 namespace {
@@ -47,8 +48,8 @@ constexpr const char* kDumpUsage =
     "  --output FILE         write into FILE instead of standard output, through a\n"
     "                        temporary file that replaces FILE once all is\n"
     "                        written (a failed dump leaves FILE as it was)\n"
-    "  --output-dir DIR      one output file per FILE, in DIR, named after it:\n"
-    "                        NAME.csv, NAME.json or NAME.tsv\n"
+    "  --output-dir DIR      one output file per FILE, in the folder DIR, named\n"
+    "                        after it: NAME.csv, NAME.json or NAME.tsv\n"
     "  --separator CHAR      CSV fields separated by CHAR (one ASCII character,\n"
     "                        not a quote, CR or LF; \\t for a tab), for example ;\n"
     "                        as Italian and German spreadsheets expect\n"
@@ -185,10 +186,8 @@ std::optional<std::string> WhyNotTogether(const DumpOptions& options, const Comm
 }  // namespace
 
 std::string OutputFileFor(const DumpOptions& options, const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  const std::size_t dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  return (std::filesystem::path(*options.outputDir) / (stem + Extension(options.format))).string();
+  return (std::filesystem::path(*options.outputDir) / (FileStem(path) + Extension(options.format)))
+      .string();
 }
 
 std::optional<int> ParseDumpOptions(const std::vector<std::string>& args, DumpOptions& options) {

@@ -5,6 +5,12 @@
 
 namespace quorvel_dbf {
 
+std::string FileStem(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 std::optional<std::string> WhyNotOutputFile(const std::string& target,
                                             const std::vector<std::string>& inputs) {
   for (const std::string& input : inputs) {

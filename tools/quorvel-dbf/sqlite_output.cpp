@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,9 +57,7 @@ std::string Quoted(const std::string& name) {
 // The table a FILE gives: its name without the extension.
 std::string TableName(const std::string& path) {
   if (path == "-") return "stdin";
-  const std::string name = std::filesystem::path(path).filename().string();
-  const std::size_t dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string stem = FileStem(path);
   return stem.empty() ? "table" : stem;
 }
 
@@ -173,12 +170,8 @@ bool AddTable(SqliteWriter& writer, ToolRecords& records, const std::string& nam
     return false;
   }
   RecordFilter filter;
-  std::vector<int> matched;
-  for (const int i : columns.fields) {
-    if (i != DumpColumns::kMarkColumn) matched.push_back(i);
-  }
-  filter.SetMatch(options.match, utf8, matched);
-  if (const auto problem = filter.SetConditions(options.conditions, records)) {
+  if (const auto problem =
+          ChooseByContents(filter, columns, options.match, options.conditions, records)) {
     records.Report(*problem);
     return false;
   }
