@@ -66,7 +66,7 @@ def main():
     p.add_argument("--data", default="/var/tmp/dbf-bench")
     args = p.parse_args()
 
-    tool = os.path.join(args.bin, "quorvel-dbf")
+    tool = os.path.abspath(os.path.join(args.bin, "quorvel-dbf"))
     if not os.access(tool, os.X_OK):
         sys.exit(f"missing {tool}: build quorvel-dbf first")
     os.makedirs(args.data, exist_ok=True)

@@ -96,10 +96,11 @@ class SqliteWriter {
     if (rc != SQLITE_OK) throw SqliteError{db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
     // The file is new and private until it is renamed into place, and a
     // failure discards it whole: SQLite's own journal and syncs would only
-    // slow the load. The rename's flush puts it on the disk.
+    // slow the load. The rename's flush puts it on the disk. Large pages
+    // suit records of many fields (a page of 4 KiB holds a few).
     Execute(
-        "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
-        "BEGIN");
+        "PRAGMA page_size=65536; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+        "PRAGMA locking_mode=EXCLUSIVE; BEGIN");
   }
 
   void Execute(const std::string& sql) {
