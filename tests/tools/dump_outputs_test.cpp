@@ -117,21 +117,38 @@ TEST_F(DumpOutputs, SqliteTablesReadBackWithTheSqlite3Program) {
             "e;x\nGamma\n");
 }
 
-// A value that cannot be read is NULL, reported with its record, and the
-// status is 2; the rest of the database is written.
-TEST_F(DumpOutputs, SqliteValueThatCannotBeReadIsNull) {
+// A value whose bytes are no value of its type goes in as the text a dump
+// prints for it, with a warning; one that has no text either (a date that
+// is no date) is NULL, reported with its record, and the status is 2. The
+// rest of the database is written.
+TEST_F(DumpOutputs, SqliteValuesThatAreNotOfTheirType) {
   if (!HaveSqlite3()) GTEST_SKIP() << "no sqlite3 program (Debian package sqlite3)";
-  DbfFixture dates;
-  dates.fields = {{"N", 'C', 1}, {"WHEN", 'D', 8}};
-  dates.records = {" a20240229", " b20231340", " c        "};
-  WriteFile(dir_.File("dates.dbf"), BuildDbf(dates));
-  const std::string db = dir_.File("dates.db");
-  const ToolRun run = Tool({"dump", "--format", "sqlite", "--output", db, dir_.File("dates.dbf")});
+  DbfFixture odd;
+  odd.fields = {{"N", 'C', 1}, {"WHEN", 'D', 8}, {"PAY", 'N', 8, 2}};
+  odd.records = {" a20240229    1.50", " b202313401,200.00", " c                "};
+  const std::string path = dir_.File("odd.dbf");
+  WriteFile(path, BuildDbf(odd));
+  const std::string db = dir_.File("odd.db");
+  const ToolRun run = Tool({"dump", "--format", "sqlite", "--output", db, path});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("quorvel-dbf: " + dir_.File("dates.dbf") + ": record 2, field WHEN: ", 0),
-            0u)
+  const std::string at = "quorvel-dbf: " + path + ": ";
+  EXPECT_EQ(run.err.rfind(at + "record 2, field WHEN: ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find(at + "warning: record 2, field PAY: invalid number '1,200.00': stored "
+                              "as the text '1,200.00'\n"),
+            std::string::npos)
       << run.err;
-  EXPECT_EQ(Sqlite(db, "SELECT N, quote(\"WHEN\") FROM dates"), "a|'2024-02-29'\nb|NULL\nc|NULL\n");
+  EXPECT_EQ(Sqlite(db, "SELECT N, quote(\"WHEN\"), quote(PAY) FROM odd"),
+            "a|'2024-02-29'|1.5\nb|NULL|'1,200.00'\nc|NULL|NULL\n");
+
+  // A file without fields: a column of the records' numbers.
+  DbfFixture bare;
+  bare.records = {" ", " "};
+  WriteFile(dir_.File("bare.dbf"), BuildDbf(bare));
+  const ToolRun none = Tool({"dump", "--format", "sqlite", "--output", db, dir_.File("bare.dbf")});
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(Sqlite(db, "SELECT sql FROM sqlite_master"),
+            "CREATE TABLE \"bare\" (\"_record\" INTEGER)\n");
+  EXPECT_EQ(Sqlite(db, "SELECT _record FROM bare"), "1\n2\n");
 }
 
 // A run that fails leaves no database, and no temporary file: the database

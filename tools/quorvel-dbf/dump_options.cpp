@@ -94,12 +94,16 @@ constexpr const char* kDumpUsage =
     "gives a name no other column has.\n"
     "A field whose value cannot be read (a stored date that is no date) is\n"
     "reported on standard error with its record number, and printed empty (null\n"
-    "with --typed, NULL in SQLite). On a terminal, a long dump shows its progress\n"
+    "with --typed, NULL in SQLite). In SQLite, bytes that are no value of their\n"
+    "field's type but have a text (1,200.00 in a number field) are stored as that\n"
+    "text, with a warning; a file without fields gives a table of one column,\n"
+    "_record, the records' numbers. On a terminal, a long dump shows its progress\n"
     "on standard error.\n\n"
     "Exit status: 0 on success; 2 when a file cannot be opened or read, on a\n"
     "usage error, when any field could not be printed, or when the output cannot\n"
-    "be written. An output file is written whole or not at all: a file that\n"
-    "cannot be read to its end leaves none (with --format sqlite, no database).\n";
+    "be written. An output file is written whole or not at all: a read that\n"
+    "fails midway leaves none, and with --format sqlite a FILE that cannot be\n"
+    "opened or read leaves no database.\n";
 
 std::optional<TextFormat> ParseFormat(const std::string& name) {
   if (name == "csv") return TextFormat::kCsv;

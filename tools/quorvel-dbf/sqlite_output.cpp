@@ -179,16 +179,25 @@ bool AddTable(SqliteWriter& writer, ToolRecords& records, const std::string& nam
   const auto toUtf8 = [utf8](std::string& text) {
     if (!utf8) text = dbf::cp1252::ToUtf8(text);
   };
+  // A SQLite table needs a column: a file without fields gives one holding
+  // each record's number.
+  constexpr int kRecordColumn = -2;
+  if (columns.fields.empty()) {
+    columns.fields.push_back(kRecordColumn);
+    columns.names.push_back("_record");
+  }
   std::vector<dbf::ColumnKind> kinds;
   std::string create = "CREATE TABLE " + Quoted(name) + " (";
   std::string insert = "INSERT INTO " + Quoted(name) + " VALUES (";
   for (std::size_t c = 0; c < columns.fields.size(); ++c) {
     const int field = columns.fields[c];
-    const dbf::ColumnKind kind =
-        field == DumpColumns::kMarkColumn
-            ? dbf::ColumnKind::kLogical
-            : dbf::ColumnKindOf(records.Table().Fields()[static_cast<std::size_t>(field)],
-                                records.Table().Family());
+    dbf::ColumnKind kind = dbf::ColumnKind::kInteger;  // the record's number
+    if (field == DumpColumns::kMarkColumn) {
+      kind = dbf::ColumnKind::kLogical;
+    } else if (field != kRecordColumn) {
+      kind = dbf::ColumnKindOf(records.Table().Fields()[static_cast<std::size_t>(field)],
+                               records.Table().Family());
+    }
     kinds.push_back(kind);
     std::string column = columns.names[c];
     toUtf8(column);
@@ -212,14 +221,20 @@ bool AddTable(SqliteWriter& writer, ToolRecords& records, const std::string& nam
         writer.Check(sqlite3_bind_int(s, at, IsDeletedRecord(records.Record()) ? 1 : 0));
         continue;
       }
+      const auto bindText = [&](std::string& text) {  // a text of the records' encoding
+        toUtf8(text);
+        writer.Check(
+            sqlite3_bind_text(s, at, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+      };
+      if (field == kRecordColumn) {
+        writer.Check(sqlite3_bind_int64(s, at, records.RecordNumber()));
+        continue;
+      }
       int rc = SQLITE_OK;
       try {
         if (kinds[c] == dbf::ColumnKind::kNone) {
           records.Text(field, cell.text);  // the dump's text of a type with no value of its own
-          toUtf8(cell.text);
-          rc = sqlite3_bind_text(s, at, cell.text.data(), static_cast<int>(cell.text.size()),
-                                 SQLITE_STATIC);
-          writer.Check(rc);
+          bindText(cell.text);
           continue;
         }
         records.Decoded(field, cell.value);
@@ -227,10 +242,20 @@ bool AddTable(SqliteWriter& writer, ToolRecords& records, const std::string& nam
         progress.Clear();
         std::string fieldName = records.Names()[static_cast<std::size_t>(field)];
         toUtf8(fieldName);
-        records.Report("record " + std::to_string(records.RecordNumber()) + ", field " + fieldName +
-                       ": " + e.what());
-        valueFailed = true;
-        writer.Check(sqlite3_bind_null(s, at));
+        const std::string where = "record " + std::to_string(records.RecordNumber()) + ", field " +
+                                  fieldName + ": " + e.what();
+        // Bytes that are no value of the field's type ("1,200.00" in a
+        // number) go in as the text a dump prints for them, where it has
+        // one: nothing is lost, and the column's other values keep their type.
+        try {
+          records.Text(field, cell.text);
+          bindText(cell.text);
+          records.Report("warning: " + where + ": stored as the text '" + cell.text + "'");
+        } catch (const dbf::Exception&) {
+          records.Report(where);
+          valueFailed = true;
+          writer.Check(sqlite3_bind_null(s, at));
+        }
         continue;
       }
       DecodedValue& v = cell.value;
