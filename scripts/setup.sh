@@ -9,6 +9,7 @@ QUORVEL_RUN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   qt6-base-private-dev libwayland-dev qt6-wayland
   fonts-liberation2 qt6-translations-l10n
+  libsqlite3-dev
 )
 # What the tests take besides (scripts/test): GoogleTest, the format check,
 # virtual displays and the tools that look at them, the window manager and
@@ -18,7 +19,7 @@ QUORVEL_TEST_PACKAGES=(
   libgtest-dev clang-format
   xvfb xauth xdotool xclip imagemagick x11-utils
   dpkg-dev file lintian appstream desktop-file-utils xdg-utils man-db bash-completion
-  python3-dbfread
+  python3-dbfread sqlite3
   weston openbox
   at-spi2-core python3-pyatspi dbus-x11
 )

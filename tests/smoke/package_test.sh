@@ -72,10 +72,19 @@ dbftool=$root/usr/bin/quorvel-dbf
 samples=$root/usr/share/quorvel-disc
 archives=(reviews cd_demos patches company)
 
-# 4. quorvel-dbf reads every installed sample.
+# 4. quorvel-dbf reads every installed sample, and writes the four into one
+# SQLite database (read back with sqlite3 where it is installed).
+sample_files=()
 for a in "${archives[@]}"; do
   "$dbftool" check "$samples/$a.dbf" >/dev/null || fail "quorvel-dbf check $a.dbf failed"
+  sample_files+=("$samples/$a.dbf")
 done
+if command -v sqlite3 >/dev/null; then
+  "$dbftool" dump --format sqlite --output "$work/disc.db" "${sample_files[@]}" 2>/dev/null ||
+    fail "quorvel-dbf dump --format sqlite failed"
+  tables=$(sqlite3 "$work/disc.db" "SELECT name FROM sqlite_master ORDER BY name" | paste -sd " ")
+  [[ $tables == "cd_demos company patches reviews" ]] || fail "the database holds '$tables'"
+fi
 
 # 5. Its completion offers the commands, a command's values and archive
 # names in any letter case (where bash-completion is present): a file
@@ -99,7 +108,7 @@ if [[ -f /usr/share/bash-completion/bash_completion ]]; then
     complete_line "quorvel-dbf search --c"
     cd "$2" && complete_line "quorvel-dbf check " | tr " " "\n" | LC_ALL=C sort | paste -sd " "' \
     _ "$root/usr/share/bash-completion/completions/quorvel-dbf" "$names")
-  [[ $offered == $'dump\ncsv json tsv\n--count\nREVIEWS.DBF Reviews.dBf Sub cd_demos.Dbf' ]] ||
+  [[ $offered == $'dump\ncsv json tsv sqlite\n--count\nREVIEWS.DBF Reviews.dBf Sub cd_demos.Dbf' ]] ||
     fail "completion offered '$offered'"
 fi
 

@@ -307,7 +307,7 @@ TEST_F(DumpTest, RefusalsAndUsageErrors) {
       {{dir_.File("missing.dbf")}, 2, "", "Cannot open file " + dir_.File("missing.dbf") + "\n"},
       {{Write(empty, "e.dbf")}, 0, "TITOLO,PREZZO\xc3\xa0,WHEN,OK,NOTE\r\n", ""},
       {{"--format", "xml", Write(empty, "e.dbf")}, 2, "", "quorvel-dbf: unknown format 'xml'"},
-      {{}, 2, "", "quorvel-dbf: dump needs exactly one FILE"},
+      {{}, 2, "", "quorvel-dbf: dump needs a FILE"},
   };
   for (const Case& c : cases) {
     const DumpRun run = Dump(c.args);

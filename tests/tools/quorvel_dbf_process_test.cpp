@@ -189,7 +189,7 @@ TEST_F(ToolTest, HeadersThatDisagreeWithTheFileLoseNoRecordInSilence) {
     WriteFile(path, c.bytes);
     const std::string err =
         c.message.empty() ? "" : "quorvel-dbf: " + path + ": " + c.message + "\n";
-    const ToolRun dump = RunTool({"dump", "--format", "tsv", path});
+    const ToolRun dump = RunTool({"dump", "--deleted", "all", "--format", "tsv", path});
     EXPECT_EQ(dump.out, c.dump) << c.name;
     EXPECT_EQ(dump.err, err) << c.name;
     EXPECT_EQ(dump.status, c.status) << c.name;
@@ -239,11 +239,11 @@ TEST_F(ToolTest, RecordAndFieldChoices) {
       {{"dump", "--deleted", "mark", "--typed", "--fields", "qty", "--limit", "2", small},
        "{\"_deleted\":false,\"QTY\":1}\n{\"_deleted\":true,\"QTY\":2}\n",
        0},
-      {{"dump", "--fields", "QTY,name", "--format", "json", small},
+      {{"dump", "--deleted", "all", "--fields", "QTY,name", "--format", "json", small},
        "{\"QTY\":\"1\",\"NAME\":\"Alpha\"}\n{\"QTY\":\"2\",\"NAME\":\"Beta\"}\n"
        "{\"QTY\":\"33\",\"NAME\":\"Gamma\"}\n",
        0},
-      {{"dump", "--first", "2", "--limit", "1", "--format", "tsv", small},
+      {{"dump", "--deleted", "all", "--first", "2", "--limit", "1", "--format", "tsv", small},
        "NAME\tQTY\nBeta\t2\n",
        0},
       // --first counts the file's records, deleted ones among them.
@@ -320,7 +320,8 @@ TEST_F(ToolTest, StandardInput) {
   EXPECT_EQ(redirected.status, 0);
   const ToolRun checked = run("cat " + small, "check -");
   EXPECT_EQ(checked.out, "(standard input): OK (3 records)\n");
-  const ToolRun noMemo = run("cat " + ShellQuoted(dir_.File("memo.dbf")), "dump --format tsv -");
+  const ToolRun noMemo =
+      run("cat " + ShellQuoted(dir_.File("memo.dbf")), "dump --deleted all --format tsv -");
   EXPECT_EQ(noMemo.out, "NAME\tQTY\tNOTES\nAlpha\t1\t(Memo)\nBeta\t2\t(Memo)\nGamma\t33\t(Memo)\n");
   EXPECT_EQ(noMemo.err,
             "quorvel-dbf: (standard input): warning: a table read from standard input has no memo "

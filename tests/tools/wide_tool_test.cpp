@@ -4,6 +4,7 @@
 // and code pages, the deleted-records choice, and what --strict keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -19,7 +20,16 @@ namespace fs = std::filesystem;
 
 using ToolRun = ProcessRun;
 
-ToolRun RunTool(const std::vector<std::string>& args) {
+// A dump here prints every record, deleted or not, unless the test says
+// otherwise: what it tests is how records read. Leaving the deleted ones
+// out, the default, is the process test's.
+ToolRun RunTool(std::vector<std::string> args) {
+  const auto says = [&args](std::string_view word) {
+    return std::find(args.begin(), args.end(), word) != args.end();
+  };
+  if (args.front() == "dump" && !says("--deleted") && !says("--strict") && !says("--in-memory")) {
+    args.insert(args.begin() + 1, {"--deleted", "all"});
+  }
   return RunCaptured([&] { return quorvel_dbf::RunTool(args); });
 }
 
@@ -200,7 +210,7 @@ class WideToolFiles : public ::testing::Test {
 
 // A dBASE III memo without its end mark ends at the next block a record
 // uses, or after the limit where none follows, with one warning; a memo
-// holding a picture is no text.
+// holding a picture is no text, and its bytes are given in base64.
 TEST_F(WideToolFiles, MemosWithoutEndMarksAndPictures) {
   DbfFixture table;
   table.version = 0x83;
@@ -220,7 +230,8 @@ TEST_F(WideToolFiles, MemosWithoutEndMarksAndPictures) {
   const ToolRun typed = RunTool({"dump", "--typed", dir_.File("long.dbf")});
   EXPECT_EQ(typed.status, 0);
   EXPECT_EQ(typed.out, "{\"NOTES\":\"" + std::string(512, 'a') + "\"}\n{\"NOTES\":\"second\"}\n" +
-                           "{\"NOTES\":null}\n{\"NOTES\":\"" + std::string(1 << 20, 'x') + "\"}\n");
+                           "{\"NOTES\":\"iVBORw0KGgoAAAANSUhEUg==\"}\n{\"NOTES\":\"" +
+                           std::string(1 << 20, 'x') + "\"}\n");
   EXPECT_EQ(typed.err, "quorvel-dbf: " + dir_.File("long.dbf") + ": warning: memo file " +
                            dir_.File("long.dbt") +
                            ": the memo at block 1 has no end mark: such memos end at the next "

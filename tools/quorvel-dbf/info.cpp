@@ -9,6 +9,7 @@
 #include "dbf/civil_date.h"
 #include "dbf/cp1252.h"
 #include "dbf/dbf_codec.h"
+#include "dbf/wide/column_kind.h"
 #include "output_buffer.h"
 #include "standard_input.h"
 #include "subcommands.h"
@@ -30,7 +31,12 @@ constexpr const char* kInfoUsage =
     "field also shows its type as the browser names it (the letter as a save\n"
     "writes it).\n\n"
     "FILE - reads the table from standard input.\n\n"
-    "  --json                print one JSON object instead of text\n"
+    "  --json                print one JSON object instead of text; without\n"
+    "                        --strict each field also says whether it is\n"
+    "                        nullable and whether it is binary: values that are\n"
+    "                        bytes, which dump --typed gives in base64 (memos:\n"
+    "                        pictures, objects, blobs) or in hexadecimal digits\n"
+    "                        (varbinary)\n"
     "%s"
     "  --help                show this help\n\n"
     "Exit status: 0 on success, 2 when the file cannot be read or is malformed, or\n"
@@ -60,6 +66,7 @@ struct InfoField {
   unsigned length = 0, decimals = 0;
   std::size_t offset = 0;
   std::optional<bool> nullable;  // the wider reading
+  std::optional<bool> binary;    // the wider reading: values that are bytes, not text
 };
 
 struct TableInfo {
@@ -91,7 +98,7 @@ TableInfo ArchiveInfo(const std::string& path, const dbf::TDBFAccess& access) {
   for (const auto& f : *s.FieldList) {
     info.fields.push_back({dbf::cp1252::ToUtf8(f.Name), dbf::LetterForFieldType(f.FieldType),
                            std::string(dbf::FieldTypeName(f.FieldType)), f.Length, f.Decimals,
-                           f.Offset, std::nullopt});
+                           f.Offset, std::nullopt, std::nullopt});
   }
   return info;
 }
@@ -134,7 +141,8 @@ TableInfo WideInfo(const std::string& path, const ToolRecords& records,
     const std::string& name = records.Names()[i];
     info.fields.push_back({records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name),
                            static_cast<char>(f.Letter), std::nullopt, f.Length, f.Decimals,
-                           f.Offset, f.NullBit >= 0});
+                           f.Offset, f.NullBit >= 0,
+                           dbf::IsBinaryKind(dbf::ColumnKindOf(f, t.Family()))});
   }
   return info;
 }
@@ -196,6 +204,7 @@ void PrintJson(const TableInfo& info, std::string& out) {
            ",\"decimals\":" + std::to_string(f.decimals) +
            ",\"offset\":" + std::to_string(f.offset);
     if (f.nullable) out += std::string(",\"nullable\":") + (*f.nullable ? "true" : "false");
+    if (f.binary) out += std::string(",\"binary\":") + (*f.binary ? "true" : "false");
     out += "}";
   }
   out += "]}\n";

@@ -1,5 +1,7 @@
 #include "tool_records.h"
 
+#include "base64.h"
+
 #include "dbf/cp1252.h"
 #include "dbf/dbf_codec.h"
 #include "dbf/errors.h"
@@ -214,42 +216,59 @@ const dbf::TDBFField* ToolRecords::PlainField(int field) const {
   return HasBrowserText(field) && windows1252_ && f.NullBit < 0 ? &f : nullptr;
 }
 
-void ToolRecords::Typed(int field, JsonValue& out) {
-  const auto value = Value(field);
+void ToolRecords::Decoded(int field, DecodedValue& out) {
+  auto value = Value(field);
+  out.kind = value->kind;
+  out.binary = false;
   out.text.clear();
   switch (value->kind) {
+    case dbf::ValueKind::kNull:
+      return;
+    case dbf::ValueKind::kText:
+      out.text = FromTable(value->text);
+      return;
+    case dbf::ValueKind::kBytes:
+      out.binary = true;
+      out.text = std::move(value->text);
+      return;
+    case dbf::ValueKind::kMemo: {
+      auto memo = MemoOf(*value);
+      if (!memo) {
+        out.kind = dbf::ValueKind::kNull;  // warned once by MemoOf
+        return;
+      }
+      // A FoxPro picture or object in a memo field is no text either.
+      out.binary = memo->binary || value->memoContent != dbf::MemoContent::kText;
+      // A memo may be large: its bytes become the value without a copy.
+      out.text =
+          out.binary || windows1252_ ? std::move(memo->bytes) : decoder_->ToUtf8(memo->bytes);
+      return;
+    }
+    default:
+      out.text = std::move(value->text);  // numbers, logicals, dates, date-times: ASCII
+      return;
+  }
+}
+
+void ToolRecords::Typed(int field, JsonValue& out) {
+  Decoded(field, decoded_);
+  out.text.clear();
+  switch (decoded_.kind) {
     case dbf::ValueKind::kNull:
       out.kind = JsonValue::kNull;
       return;
     case dbf::ValueKind::kNumber:
     case dbf::ValueKind::kBoolean:
       out.kind = JsonValue::kLiteral;
-      out.text = value->text;
-      return;
-    case dbf::ValueKind::kText:
-      out.kind = JsonValue::kString;
-      out.text = FromTable(value->text);
-      return;
-    case dbf::ValueKind::kBytes:
-      out.kind = JsonValue::kString;
-      out.text = Hex(value->text);
-      return;
-    case dbf::ValueKind::kMemo:
-      // A binary memo, or a text memo that cannot be read, is null.
-      if (value->memoContent == dbf::MemoContent::kText) {
-        if (auto memo = MemoOf(*value); memo && !memo->binary) {
-          out.kind = JsonValue::kString;
-          // A memo may be large: its bytes become the value without a copy.
-          out.text = windows1252_ ? std::move(memo->bytes) : decoder_->ToUtf8(memo->bytes);
-          return;
-        }
-      }
-      out.kind = JsonValue::kNull;
-      return;
+      break;
     default:
-      out.kind = JsonValue::kString;  // dates and date-times
-      out.text = value->text;
-      return;
+      out.kind = JsonValue::kString;
+      break;
+  }
+  if (!decoded_.binary) {
+    std::swap(out.text, decoded_.text);
+  } else {
+    out.text = decoded_.kind == dbf::ValueKind::kBytes ? Hex(decoded_.text) : Base64(decoded_.text);
   }
 }
 

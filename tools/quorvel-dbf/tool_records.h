@@ -32,6 +32,17 @@ struct JsonValue {
   std::string text;
 };
 
+// A field's value for writers that keep types (JSON, SQLite): the kind the
+// engine decoded, and its text: numbers, dates, date-times and "true" or
+// "false" in ASCII, texts and text memos in the records' text encoding
+// (Source()), and the stored bytes when `binary` (varbinary, and memos that
+// hold a picture, an object or a blob). A memo that cannot be read is null.
+struct DecodedValue {
+  dbf::ValueKind kind = dbf::ValueKind::kNull;
+  std::string text;
+  bool binary = false;
+};
+
 class ToolRecords {
  public:
   // Opens `path` by the wider rules. Nothing when its records can be read;
@@ -85,8 +96,11 @@ class ToolRecords {
   // record's bytes (Windows-1252, a type the browser reads, no null flag);
   // nullptr otherwise.
   const dbf::TDBFField* PlainField(int field) const;
-  // The field's typed value. Raises dbf::EConvertError as Text does.
+  // The field's typed value: JSON's, binary values as hexadecimal digits
+  // (varbinary) or base64 (memos). Raises dbf::EConvertError as Text does.
   void Typed(int field, JsonValue& value);
+  // The same value decoded, bytes as stored. Raises as Text does.
+  void Decoded(int field, DecodedValue& value);
 
  private:
   const dbf::TDBFField& Field(int field) const {
@@ -111,6 +125,7 @@ class ToolRecords {
   DeletedRecords deleted_ = DeletedRecords::kAll;
   std::string_view record_;
   std::int64_t number_ = 0;
+  DecodedValue decoded_;  // Typed's, kept for its room
 };
 
 }  // namespace quorvel_dbf

@@ -42,8 +42,16 @@ std::string Quoted(std::string_view bytes) {
 }
 
 std::string_view TrimRight(std::string_view s, std::string_view chars) {
-  const auto end = s.find_last_not_of(chars);
-  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+  // A loop over the few characters, not find_last_not_of's search of them
+  // for every byte: a wide field's trailing blanks are most of its bytes.
+  const auto trimmed = [&chars](char c) {
+    for (const char t : chars) {
+      if (c == t) return true;
+    }
+    return false;
+  };
+  while (!s.empty() && trimmed(s.back())) s.remove_suffix(1);
+  return s;
 }
 std::string_view Trim(std::string_view s, std::string_view chars) {
   const auto begin = s.find_first_not_of(chars);
