@@ -186,12 +186,19 @@ TEST_F(DumpOutputs, AFailedSqliteRunLeavesNoDatabase) {
 // for a user without root's rights (as whom this runs, even as root).
 TEST_F(DumpOutputs, AnUnwritableFolderGetsNoDatabase) {
   TempDir out;
-  RunUnprivileged(out.Path(), [&out] {
+  // A copy of the tool that the unprivileged user may run: the build tree
+  // can lie in a folder that only root may enter.
+  TempDir bin;
+  const std::string tool = bin.File("quorvel-dbf");
+  std::filesystem::copy_file(QUORVEL_DBF_TOOL, tool);
+  ASSERT_EQ(::chmod(bin.Path().c_str(), 0755), 0);
+  RunUnprivileged(out.Path(), [&out, &tool] {
     const std::string small = out.File("small.dbf");  // a file that user may read
     WriteFile(small, BuildDbf(SmallTable()));
     ASSERT_EQ(::chmod(out.Path().c_str(), 0555), 0);
-    const ToolRun run = Tool({"dump", "--format", "sqlite", "--output", out.File("x.db"), small});
-    const ToolRun text = Tool({"dump", "--output", out.File("x.csv"), small});
+    const ToolRun run =
+        RunProcess(tool, {"dump", "--format", "sqlite", "--output", out.File("x.db"), small});
+    const ToolRun text = RunProcess(tool, {"dump", "--output", out.File("x.csv"), small});
     ASSERT_EQ(::chmod(out.Path().c_str(), 0755), 0);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
