@@ -184,8 +184,7 @@ TRecordMatcher::TRecordMatcher(std::vector<const TDBFField*> fields, std::size_t
 
 TRecordMatcher::~TRecordMatcher() = default;
 
-void TRecordMatcher::Text(const TDBFField& field, std::string_view record,
-                          std::string& out) const {
+void TRecordMatcher::Text(const TDBFField& field, std::string_view record, std::string& out) const {
   try {
     ReadFieldValue(field, Area(record), dateFormat_, &out);
   } catch (const EConvertError&) {

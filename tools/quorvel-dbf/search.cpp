@@ -267,18 +267,17 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
     if (!run) break;
     std::size_t at = 0;
     try {
-      going = matcher.ScanRun(
-          *run, stream.RecordLength(), at,
-          [&](std::size_t index, const dbf::TRecordMatcher::Match& match) {
-            if (!options.all) return report.Found(first + index, {});
-            if (options.count || match.field == listed) {
-              return report.Found(first + index, *match.text);
-            }
-            const std::string_view record =
-                run->substr(index * stream.RecordLength(), stream.RecordLength());
-            matcher.Text(*listed, record, listText);
-            return report.Found(first + index, listText);
-          });
+      going = matcher.ScanRun(*run, stream.RecordLength(), at,
+                              [&](std::size_t index, const dbf::TRecordMatcher::Match& match) {
+                                if (!options.all) return report.Found(first + index, {});
+                                if (options.count || match.field == listed) {
+                                  return report.Found(first + index, *match.text);
+                                }
+                                const std::string_view record = run->substr(
+                                    index * stream.RecordLength(), stream.RecordLength());
+                                matcher.Text(*listed, record, listText);
+                                return report.Found(first + index, listText);
+                              });
     } catch (const dbf::Exception& e) {
       const std::int64_t number = first + static_cast<std::int64_t>(at);
       error = AtRecord(number, e.what());
