@@ -88,9 +88,22 @@ class TRecordMatcher::DateField {
       if (AllDigits(word) && GivesDate(bytes)) return false;
       // Bytes that give no date raise, unless the reading takes them as no
       // value: which they are is worked out once for each.
-      return !matcher_.noValue_ || Remembered(word, record);
+      return !matcher_.noValue_ || Remembered(word, record) == Outcome::kTest;
     }
-    return Remembered(word, record);
+    return Remembered(word, record) == Outcome::kTest;
+  }
+
+  // Whether the field's text in `record` is known to be empty, so that no
+  // text is in it, without making it: for the field-by-field test of a
+  // reading that takes some bytes as no value, where a table of empty
+  // dates would otherwise raise and catch for each record.
+  bool ReadsEmpty(std::string_view record) {
+    if (std::min(record.size(), matcher_.recordSize_) < End()) return false;
+    const char* bytes = record.data() + field_.Offset;
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if (AllDigits(word) && GivesDate(bytes)) return false;
+    return Remembered(word, record) == Outcome::kEmpty;
   }
 
  private:
@@ -118,17 +131,23 @@ class TRecordMatcher::DateField {
 
   // Worked out once per distinct value, in a direct-mapped table made at
   // first use: a clash just works a value out again.
-  bool Remembered(std::uint64_t key, std::string_view record) {
+  enum class Outcome : unsigned char {
+    kUnknown,
+    kPlain,  // a text without the searched one
+    kEmpty,  // the empty text: plain too
+    kTest,   // holds the searched text, or raises
+  };
+
+  Outcome Remembered(std::uint64_t key, std::string_view record) {
     if (slots_.empty()) slots_.resize(kSlots);
     Slot& slot = slots_[(key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
     if (slot.outcome == Outcome::kUnknown || slot.key != key) {
       slot.key = key;
       slot.outcome = WorkOut(record);
     }
-    return slot.outcome == Outcome::kTest;
+    return slot.outcome;
   }
 
-  enum class Outcome : unsigned char { kUnknown, kPlain, kTest };
   struct Slot {
     std::uint64_t key = 0;
     Outcome outcome = Outcome::kUnknown;
@@ -142,6 +161,7 @@ class TRecordMatcher::DateField {
     } catch (...) {
       return Outcome::kTest;  // the field-by-field test raises it at the right point
     }
+    if (text_.empty()) return Outcome::kEmpty;
     return finder_.Find(text_) == TFoldedFinder::npos ? Outcome::kPlain : Outcome::kTest;
   }
 
@@ -162,12 +182,14 @@ TRecordMatcher::TRecordMatcher(std::vector<const TDBFField*> fields, std::size_t
       finder_(text),
       noValue_(std::move(noValue)) {
   for (const TDBFField* field : fields_) {
+    dateOf_.push_back(nullptr);
     switch (KindOf(*field)) {
       case FieldKind::kBytes:
         break;
       case FieldKind::kDate:
         dates_.push_back(std::make_unique<DateField>(*field, *this));
         datesEnd_ = std::max(datesEnd_, dates_.back()->End());
+        dateOf_.back() = dates_.back().get();
         break;
       case FieldKind::kConstant:
         // The same text in every record: if it holds the text, every record
@@ -194,7 +216,9 @@ void TRecordMatcher::Text(const TDBFField& field, std::string_view record, std::
 }
 
 TRecordMatcher::Match TRecordMatcher::Test(std::string_view record) {
-  for (const TDBFField* field : fields_) {
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const TDBFField* field = fields_[i];
+    if (noValue_ && dateOf_[i] && dateOf_[i]->ReadsEmpty(record)) continue;
     Text(*field, record, text_);
     if (finder_.Find(text_) != TFoldedFinder::npos) return {field, &text_};
   }

@@ -151,7 +151,8 @@ class TRecordMatcher {
   TFoldedFinder finder_;
   NoValue noValue_;
   std::vector<std::unique_ptr<DateField>> dates_;
-  std::size_t datesEnd_ = 0;  // where the last date field ends in the record
+  std::vector<DateField*> dateOf_;  // by field, for the date fields
+  std::size_t datesEnd_ = 0;        // where the last date field ends in the record
   bool testEveryRecord_ = false;
   std::string text_;
 };
