@@ -129,8 +129,6 @@ class TRecordMatcher::DateField {
     return IsValidDate(year, month, day);
   }
 
-  // Worked out once per distinct value, in a direct-mapped table made at
-  // first use: a clash just works a value out again.
   enum class Outcome : unsigned char {
     kUnknown,
     kPlain,  // a text without the searched one
@@ -138,6 +136,8 @@ class TRecordMatcher::DateField {
     kTest,   // holds the searched text, or raises
   };
 
+  // Worked out once per distinct value, in a direct-mapped table made at
+  // first use: a clash just works a value out again.
   Outcome Remembered(std::uint64_t key, std::string_view record) {
     if (slots_.empty()) slots_.resize(kSlots);
     Slot& slot = slots_[(key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
