@@ -207,11 +207,12 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
 }
 
 // The records of `stream`, read front to back a block at a time (only one
-// block is held), their fields' texts as `streamFields` give them.
-// A wide table's read errors are worded by the table (`wide`).
+// block is held), their fields' texts as `streamFields` give them. The wide
+// reading's records (`wide`) read a value that is none as dump does (empty)
+// and have their errors worded by its table.
 int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
                dbf::RecordStream& stream, const dbf::TDBFFieldList& streamFields,
-               const dbf::WideTable* wide = nullptr) {
+               const ToolRecords* wide = nullptr) {
   // The scan is quick beside the read's copy: the copy of the next blocks
   // goes on while it runs.
   stream.ReadAheadWhereWorthwhile();
@@ -236,7 +237,14 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
     return kExitError;
   }
 
-  dbf::TRecordMatcher matcher(fields, dbf::RecordSizeOf(streamFields), dateFormat, options.text);
+  dbf::TRecordMatcher::NoValue noValue;
+  if (wide) {
+    noValue = [wide](const dbf::TDBFField& field, std::string_view record) {
+      return wide->NoValue(field, record);
+    };
+  }
+  dbf::TRecordMatcher matcher(fields, dbf::RecordSizeOf(streamFields), dateFormat, options.text,
+                              std::move(noValue));
   Report report(options);
   std::string error, readError, listText;
   std::int64_t first = 1;  // the number of the run's first record
@@ -259,18 +267,17 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
     if (!run) break;
     std::size_t at = 0;
     try {
-      going = matcher.ScanRun(
-          *run, stream.RecordLength(), at,
-          [&](std::size_t index, const dbf::TRecordMatcher::Match& match) {
-            if (!options.all) return report.Found(first + index, {});
-            if (options.count || match.field == listed) {
-              return report.Found(first + index, *match.text);
-            }
-            const std::string_view record =
-                run->substr(index * stream.RecordLength(), stream.RecordLength());
-            dbf::ReadFieldValue(*listed, matcher.Area(record), dateFormat, &listText);
-            return report.Found(first + index, listText);
-          });
+      going = matcher.ScanRun(*run, stream.RecordLength(), at,
+                              [&](std::size_t index, const dbf::TRecordMatcher::Match& match) {
+                                if (!options.all) return report.Found(first + index, {});
+                                if (options.count || match.field == listed) {
+                                  return report.Found(first + index, *match.text);
+                                }
+                                const std::string_view record = run->substr(
+                                    index * stream.RecordLength(), stream.RecordLength());
+                                matcher.Text(*listed, record, listText);
+                                return report.Found(first + index, listText);
+                              });
     } catch (const dbf::Exception& e) {
       const std::int64_t number = first + static_cast<std::int64_t>(at);
       error = AtRecord(number, e.what());
@@ -279,13 +286,13 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
       if (wide) {
         const std::string_view record =
             run->substr(at * stream.RecordLength(), stream.RecordLength());
-        if (auto problem = WideProblem(*wide, record)) error = AtField(number, *problem);
+        if (auto problem = WideProblem(wide->Table(), record)) error = AtField(number, *problem);
       }
       break;
     }
     first += static_cast<std::int64_t>(run->size() / stream.RecordLength());
   }
-  if (wide && !readError.empty()) readError = wide->ExplainReadError(readError);
+  if (wide && !readError.empty()) readError = wide->Table().ExplainReadError(readError);
   return report.Finish(error.empty() ? readError : error);
 }
 
@@ -310,8 +317,7 @@ int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat&
   }
   options.incomplete = records.LeftBytesUnread();
   if (records.AllBrowserTexts()) {
-    return ScanStream(options, dateFormat, records.Stream(), records.Table().Fields(),
-                      &records.Table());
+    return ScanStream(options, dateFormat, records.Stream(), records.Table().Fields(), &records);
   }
   const bool utf8 = records.Source() == TextSource::kUtf8;
   const dbf::TFoldedFinder finder(utf8 ? options.typed : options.text);

@@ -156,7 +156,10 @@ void ToolRecords::Text(int field, std::string& text) {
     } catch (const dbf::EConvertError&) {
       // A date that gives no date: the wide reading's words for it (Value
       // raises them), as --typed has them; a zero date is none.
-      if (Value(field)->kind != dbf::ValueKind::kNull) throw;
+      if (!NoValue(f, record_)) {
+        Value(field);
+        throw;
+      }
       text.clear();
       return;
     }
@@ -197,6 +200,12 @@ void ToolRecords::Text(int field, std::string& text) {
       text = value->text;  // numbers, dates and date-times: ASCII
       return;
   }
+}
+
+bool ToolRecords::NoValue(const dbf::TDBFField& field, std::string_view record) const {
+  std::string problem;
+  const auto value = table_.Value(field, record, problem);
+  return value && value->kind == dbf::ValueKind::kNull;
 }
 
 std::string_view ToolRecords::View(int field, std::string& scratch) {

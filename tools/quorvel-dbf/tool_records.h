@@ -89,6 +89,11 @@ class ToolRecords {
   // The field's text as the browser shows its types (memo text when the
   // memo file has it). Raises dbf::EConvertError for bytes that are no value.
   void Text(int field, std::string& text);
+  // Whether `field`, whose browser's text cannot be made from `record` (a
+  // date of zeros, which dBASE writes for an empty date), is no value by
+  // the wide reading: its text is then empty, as dump shows it. The fast
+  // scan of a search reads its fields by this rule.
+  bool NoValue(const dbf::TDBFField& field, std::string_view record) const;
   // The same text as a view of the record's bytes where it is a piece of
   // them, of `scratch` (which it overwrites) or of a constant otherwise.
   std::string_view View(int field, std::string& scratch);
