@@ -315,13 +315,22 @@ void TArchiveForm::OpenTable() {
   Table.SetFileName(file);
   // Only the open's own errors: the table's later errors and warnings keep
   // their handler.
+  // A warning of the open (records a damaged medium cost) is shown as one.
   struct NamingHandler {
     dbf::TMDBFTable& table;
-    dbf::TDBFErrorEvent previous;
-    ~NamingHandler() { table.OnDBFError = std::move(previous); }
+    dbf::TDBFErrorEvent previousError, previousWarning;
+    ~NamingHandler() {
+      table.OnDBFError = std::move(previousError);
+      table.OnDBFWarning = std::move(previousWarning);
+    }
   } naming{Table,
-           std::exchange(Table.OnDBFError, [&file](dbf::TMDBFTable&, const std::string& message) {
-             dbf::ShowEngineMessage(dbf::MessageSeverity::Error, NamingTheFile(file, message));
+           std::exchange(Table.OnDBFError,
+                         [&file](dbf::TMDBFTable&, const std::string& message) {
+                           dbf::ShowEngineMessage(dbf::MessageSeverity::Error,
+                                                  NamingTheFile(file, message));
+                         }),
+           std::exchange(Table.OnDBFWarning, [&file](dbf::TMDBFTable&, const std::string& message) {
+             dbf::ShowEngineMessage(dbf::MessageSeverity::Warning, NamingTheFile(file, message));
            })};
   try {
     Table.SetActive(true);

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "dbf/layout_reader.h"
-
 namespace dbf {
 
 RecordBlock ReadRecordBlock(const ReadableFile& file, std::uint64_t position, std::uint64_t end,
@@ -17,11 +15,13 @@ RecordBlock ReadRecordBlock(const ReadableFile& file, std::uint64_t position, st
   const std::uint64_t left = end > position ? end - position : 0;
   block.wanted = static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes, left));
   buffer.resize(block.wanted + readablePast);
-  errno = 0;
-  const std::int64_t got = file.ReadAt(position, buffer.data(), block.wanted);
-  if (got < 0) block.error = ReadErrorCode();
-  block.bytes = std::string_view(buffer.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
+  block.read = ReadSalvaging(file, position, buffer.data(), block.wanted);
+  block.bytes = std::string_view(buffer.data(), block.read.bytes);
   return block;
+}
+
+int RecordBlock::Error() const {
+  return read.error != 0 ? read.error : EIO;
 }
 
 BlockReadAhead::BlockReadAhead(const ReadableFile& file, std::uint64_t position, std::uint64_t end,

@@ -52,16 +52,11 @@ void FileImage::Allocate(std::size_t capacity) {
 }
 
 std::shared_ptr<const FileImage> FileImage::Read(const ReadableFile& file, std::uint64_t offset,
-                                                 std::size_t length, int& error) {
-  error = 0;
+                                                 std::size_t length) {
   std::shared_ptr<FileImage> image(new FileImage());
   image->Allocate(length);
-  const std::int64_t got = file.ReadAt(offset, image->data_, length);
-  if (got < 0) {
-    error = errno != 0 ? errno : EIO;
-    return nullptr;
-  }
-  image->size_ = static_cast<std::size_t>(got);
+  image->salvage_ = ReadSalvaging(file, offset, image->data_, length);
+  image->size_ = image->salvage_.bytes;
   return image;
 }
 

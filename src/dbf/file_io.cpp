@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +72,16 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
   }
 }
 
+void PauseBeforeRetry() {
+  // 50 ms: long enough for a drive to try the sector anew, short enough
+  // that a few bad sectors cost well under a second.
+  struct timespec pause {
+    0, 50 * 1000 * 1000
+  };
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {
     Reset();
@@ -118,20 +129,31 @@ ReadableFile ReadableFile::Open(const std::string& name) {
 }
 
 std::int64_t ReadableFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const {
+  const PartialRead read = ReadUpToError(offset, buffer, length);
+  if (read.error != 0) {
+    errno = read.error;
+    return -1;
+  }
+  return static_cast<std::int64_t>(read.bytes);
+}
+
+ReadableFile::PartialRead ReadableFile::ReadUpToError(std::uint64_t offset, void* buffer,
+                                                      std::size_t length) const {
   auto* out = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  while (done < length) {
+  PartialRead read;
+  while (read.bytes < length) {
     // Linux moves at most about 2 GiB per call; larger reads loop.
-    const ssize_t n =
-        ::pread(fd_.Get(), out + done, length - done, static_cast<off_t>(offset + done));
+    const ssize_t n = ::pread(fd_.Get(), out + read.bytes, length - read.bytes,
+                              static_cast<off_t>(offset + read.bytes));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return -1;
+      read.error = errno != 0 ? errno : EIO;
+      return read;
     }
     if (n == 0) break;  // end of file
-    done += static_cast<std::size_t>(n);
+    read.bytes += static_cast<std::size_t>(n);
   }
-  return static_cast<std::int64_t>(done);
+  return read;
 }
 
 }  // namespace dbf

@@ -33,6 +33,11 @@ std::optional<std::string> FindCompanionFile(const std::string& path, std::strin
 // The first `maxBytes` bytes of the file `path`; nothing when it cannot be read.
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes);
 
+// Waits a little before a read of the medium is tried again: a CD drive
+// often reads a sector at the second or third attempt, once it has
+// settled.
+void PauseBeforeRetry();
+
 // Owns one file descriptor and closes it when it goes.
 class UniqueFd {
  public:
@@ -79,6 +84,15 @@ class ReadableFile {
   // early only at the end of the file. Returns the bytes read, or -1 with
   // errno set.
   std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const;
+
+  // What a read got before it failed.
+  struct PartialRead {
+    std::size_t bytes = 0;  // read before the failure, or before the end of the file
+    int error = 0;          // the failure's error number (EIO when the system gave none); 0 if none
+  };
+  // As ReadAt, and a failed read also tells how many bytes came before the
+  // failure: what a damaged medium still gave (salvage_read.h).
+  PartialRead ReadUpToError(std::uint64_t offset, void* buffer, std::size_t length) const;
 
  private:
   ReadableFile(UniqueFd fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}

@@ -17,6 +17,7 @@ constexpr const char* kCheckUsage =
     "Load each FILE (- for standard input) as the archive browser does and print\n"
     "one line per file:\n"
     "  FILE: OK (N records)\n"
+    "  FILE: N records read, M records could not be read (<the cause>): records ...\n"
     "  FILE: <the error, e.g. Incorrect DBF file>\n"
     "then a line for each thing in the header that does not agree with the file\n"
     "(its record length, header length or record count), as dump reports them,\n"
@@ -24,7 +25,8 @@ constexpr const char* kCheckUsage =
     "holds:\n"
     "  FILE: the browser reads N records, the file holds M\n\n"
     "  --help   show this help\n\n"
-    "Exit status: 0 when every file loads whole, 2 when any does not load, when the\n"
+    "Exit status: 0 when every file loads whole, 2 when any does not load or loses\n"
+    "records to a read error, when the\n"
     "browser reads fewer records than a file holds, when a record of a file is cut\n"
     "short, or when the output cannot be written.\n";
 
@@ -58,7 +60,15 @@ int RunCheck(const std::vector<std::string>& args) {
       status = kExitError;
     } else {
       loaded = table.RecordCount();
-      output.Printf("%s: OK (%lld records)\n", shown, static_cast<long long>(*loaded));
+      const dbf::LostRecords& lost = table.Structure().Lost;
+      if (lost.Empty()) {
+        output.Printf("%s: OK (%lld records)\n", shown, static_cast<long long>(*loaded));
+      } else {
+        // A damaged medium: the readable records load, the others are named.
+        output.Printf("%s: %lld records read, %s\n", shown, static_cast<long long>(*loaded),
+                      lost.Text().c_str());
+        status = kExitError;
+      }
     }
     // What the wider reading finds in the header and the file.
     dbf::WideTable wide;

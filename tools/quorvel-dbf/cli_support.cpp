@@ -21,6 +21,12 @@ std::string ShownPath(const std::string& path) {
   return path == "-" ? "(standard input)" : path;
 }
 
+bool ReportLostRecords(const std::string& path, const dbf::LostRecords& lost) {
+  if (lost.Empty()) return false;
+  PrintFileError(path, lost.Text());
+  return true;
+}
+
 void PrintFileError(const std::string& path, const std::string& cause) {
   std::fprintf(stderr, "quorvel-dbf: %s: %s\n", ShownPath(path).c_str(), cause.c_str());
 }

@@ -28,6 +28,10 @@ void PrintError(const std::string& message);
 // Prints "quorvel-dbf: FILE: <cause>" on standard error, as grep words its
 // messages; standard input is named "(standard input)".
 void PrintFileError(const std::string& path, const std::string& cause);
+// Names on standard error the records of `path` that could not be read
+// (browser's words: "FILE: 3 records could not be read (...): records
+// 21-23"); whether there were any.
+bool ReportLostRecords(const std::string& path, const dbf::LostRecords& lost);
 // How messages name `path`.
 std::string ShownPath(const std::string& path);
 

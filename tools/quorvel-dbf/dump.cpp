@@ -281,12 +281,17 @@ int DumpRecords(Records& records, const DumpOptions& options) {
           }
         }
         text = records.View(i, scratch);
-      } catch (const dbf::Exception& e) {
+      } catch (const std::exception& e) {
+        // A value that is none, a memo the medium no longer gives, or one
+        // too big for memory: named, and the dump goes on.
         progress.Clear();
         const std::string& name = records.Names()[static_cast<std::size_t>(i)];
+        const std::string cause = dynamic_cast<const std::bad_alloc*>(&e) != nullptr
+                                      ? std::string("not enough memory for its text")
+                                      : std::string(e.what());
         records.Report("record " + std::to_string(record) + ", field " +
                        (records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name)) +
-                       ": " + e.what());
+                       ": " + cause);
         text = {};
         status = kExitError;
         if (typed) {
@@ -320,6 +325,7 @@ int DumpRecords(Records& records, const DumpOptions& options) {
     records.Report(readError);
     status = kExitError;
   }
+  if (records.ReportLost()) status = kExitError;
   if constexpr (std::is_same_v<Records, ToolRecords>) {
     if (records.LeftBytesUnread()) status = kExitError;
   }
@@ -354,7 +360,7 @@ int RunDump(const std::vector<std::string>& args) {
       PrintError(*error);
       return kExitError;
     }
-    TableRecords records(table);
+    TableRecords records(table, options.path);
     return DumpRecords(records, options);
   }
   dbf::RecordStream stream;
@@ -362,7 +368,7 @@ int RunDump(const std::vector<std::string>& args) {
     PrintError(*error);
     return kExitError;
   }
-  StreamedRecords records(stream, dateFormat);
+  StreamedRecords records(stream, dateFormat, options.path);
   return DumpRecords(records, options);
 }
 

@@ -114,15 +114,18 @@ class Report {
   }
 
   // Prints what is left and gives the exit status; `error` (a field whose
-  // text could not be made) is printed after the lines found before it.
-  int Finish(const std::string& error) {
+  // text could not be made) is printed after the lines found before it, and
+  // so are the records that could not be read (`lost`), which were not
+  // searched.
+  int Finish(const std::string& error, const dbf::LostRecords& lost = {}) {
     if (options_.all && options_.count && error.empty()) {
       output_.Text() = std::to_string(found_) + "\n";
     }
-    if (!error.empty() || options_.incomplete) {
+    if (!error.empty() || options_.incomplete || !lost.Empty()) {
       // The lines found before the error come first.
       const int status = output_.Finish(kExitError);
       if (!error.empty()) ReportProblem(options_, error);
+      ReportLostRecords(options_.path, lost);
       return status;
     }
     return output_.Finish(found_ > 0 ? kExitOk : kExitNotFound);
@@ -183,7 +186,7 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
   } catch (const dbf::Exception& e) {
     error = AtRecord(table.RecordNumber(), e.what());
   }
-  return report.Finish(error);
+  return report.Finish(error, table.Structure().Lost);
 }
 
 // The records of `stream`, read front to back a block at a time (only one
@@ -223,13 +226,13 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
   // Find-next looks at the records after the first `start` only, and both
   // from --first on.
   const std::int64_t before = options.selection.first - 1;
-  for (std::int64_t skip = options.all ? before : std::max<std::int64_t>(options.start, before);
-       skip > 0;) {
+  const std::int64_t skipped = options.all ? before : std::max<std::int64_t>(options.start, before);
+  for (std::int64_t skip = skipped; skip > 0;) {
     const auto run = stream.NextRun(static_cast<std::size_t>(skip), readError);
     if (!run) break;
-    const auto records = static_cast<std::int64_t>(run->size() / stream.RecordLength());
-    skip -= records;
-    first += records;
+    // The records passed over as unreadable count too.
+    skip = skipped - (stream.NumberOfLast() - 1 +
+                      static_cast<std::int64_t>(run->size() / stream.RecordLength()));
   }
   // Runs of a few dozen records keep the bytes a scan has just read in cache.
   constexpr std::size_t kRunRecords = 64;
@@ -237,6 +240,7 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
   while (going) {
     const auto run = stream.NextRun(kRunRecords, readError);
     if (!run) break;
+    first = stream.NumberOfLast();
     std::size_t at = 0;
     try {
       going = matcher.ScanRun(
@@ -255,10 +259,9 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
       error = AtRecord(first + static_cast<std::int64_t>(at), e.what());
       break;
     }
-    first += static_cast<std::int64_t>(run->size() / stream.RecordLength());
   }
   if (wide && !readError.empty()) readError = wide->ExplainReadError(readError);
-  return report.Finish(error.empty() ? readError : error);
+  return report.Finish(error.empty() ? readError : error, stream.Lost());
 }
 
 // The file as the browser reads it, streamed.
@@ -313,7 +316,14 @@ int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat&
     if ((!options.all && number <= options.start) || number < options.selection.first) continue;
     try {
       for (const int i : selected) {
-        records.Text(i, text);
+        try {
+          records.Text(i, text);
+        } catch (const dbf::EReadError& e) {
+          // A memo the medium no longer gives: named, and the search goes on.
+          ReportProblem(options, AtRecord(number, e.what()));
+          options.incomplete = true;
+          continue;
+        }
         if (finder.Find(text) == dbf::TFoldedFinder::npos) continue;
         if (options.all && !options.count && listed != i) records.Text(listed, listText);
         going = report.Found(number, listed == i ? text : listText);
@@ -324,7 +334,7 @@ int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat&
       break;
     }
   }
-  return report.Finish(error.empty() ? readError : error);
+  return report.Finish(error.empty() ? readError : error, records.Stream().Lost());
 }
 
 }  // namespace
