@@ -12,6 +12,7 @@ QUORVEL_PACKAGES=(
   python3-dbfread
   qt6-base-private-dev libwayland-dev qt6-wayland weston openbox x11-utils
   at-spi2-core python3-pyatspi dbus-x11
+  fuse3 libfuse3-dev
 )
 
 quorvel_install_packages() {
