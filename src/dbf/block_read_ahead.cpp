@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 namespace dbf {
 
@@ -33,6 +34,10 @@ BlockReadAhead::BlockReadAhead(const ReadableFile& file, std::uint64_t position,
       blockBytes_(blockBytes),
       readablePast_(readablePast),
       position_(position) {
+  // The buffers' memory is had here, on the reader's thread, so that a
+  // process short of memory learns it before the second thread starts
+  // (and reads on one thread, record_stream.h), not on that thread.
+  for (std::vector<char>& buffer : buffers_) buffer.reserve(blockBytes + readablePast);
   thread_ = std::thread([this] { ReadAll(); });
 }
 
@@ -64,8 +69,15 @@ void BlockReadAhead::ReadAll() {
       if (stopping_) return;
     }
     Block& block = blocks_[n % kBlocks];
-    block.read =
-        ReadRecordBlock(file_, position_, end_, blockBytes_, readablePast_, buffers_[n % kBlocks]);
+    try {
+      block.read = ReadRecordBlock(file_, position_, end_, blockBytes_, readablePast_,
+                                   buffers_[n % kBlocks]);
+    } catch (const std::bad_alloc&) {
+      // Memory for the record of unreadable sectors: the block is not whole.
+      block.read = RecordBlock{};
+      block.read.wanted = 1;
+      block.read.read.error = ENOMEM;
+    }
     const std::size_t whole = block.read.wanted / recordLength_ * recordLength_;
     position_ += whole;
     block.last = !block.read.Whole() || whole == 0 || position_ >= end_;

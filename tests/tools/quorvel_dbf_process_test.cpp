@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -416,6 +417,45 @@ TEST_F(ToolTest, FileShortenedWhileDumpedIsAReadError) {
             "quorvel-dbf: " + path + ": changed during the read (now " + std::to_string(6 << 20) +
                 " bytes, was " + std::to_string(100000 * 100 + 66) + ")\n");
   EXPECT_LT(out, std::size_t{100000} * 100);
+}
+
+// A process that may start no second thread (its user at the limit of its
+// processes) reads the blocks on its own thread instead of reading them
+// ahead, and prints what it always prints. Run as root, the tool runs as
+// "nobody", since the limit does not bind root.
+TEST_F(ToolTest, ReadsOnOneThreadWhereNoSecondCanStart) {
+  DbfFixture fixture;
+  fixture.fields = {{"TEXT", 'C', 99, 0}};
+  for (int i = 0; i < 20000; ++i) {  // 2 MB: read ahead where a thread can start
+    const std::string text = "record " + std::to_string(i);
+    fixture.records.push_back(" " + text + std::string(99 - text.size(), '.'));
+  }
+  const std::string path = dir_.File("long.dbf");
+  WriteFile(path, BuildDbf(fixture));
+  std::filesystem::permissions(dir_.Path(), std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(path, std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  std::vector<std::string> limited = {"QUORVEL_DBF_READ_AHEAD=1", "/usr/bin/prlimit", "--nproc=1:1",
+                                      "--"};
+  if (::geteuid() == 0) {
+    limited.insert(limited.end(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                   "--clear-groups", "--"});
+  }
+  limited.push_back(QUORVEL_DBF_TOOL);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"search", "--all", "--count", path, "record 1"},
+        std::vector<std::string>{"search", "--all", "--strict", path, "record 19999"},
+        std::vector<std::string>{"dump", "--format", "tsv", path}}) {
+    std::vector<std::string> words = limited;
+    words.insert(words.end(), args.begin(), args.end());
+    const ToolRun run = RunProcess("/usr/bin/env", words);
+    const ToolRun free = RunTool(args);
+    EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
+    EXPECT_EQ(run.err, "") << args[0];
+    EXPECT_EQ(run.out, free.out) << args[0];
+    EXPECT_FALSE(free.out.empty()) << args[0];
+  }
 }
 
 // A file with room for more records than 32 bits can number is refused by
