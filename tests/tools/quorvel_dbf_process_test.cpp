@@ -458,6 +458,45 @@ TEST_F(ToolTest, ReadsOnOneThreadWhereNoSecondCanStart) {
   }
 }
 
+// A memo too big for the memory the process may have (a 300 MB FoxPro memo
+// under a 400 MB address-space limit) is named with its record and field,
+// and the dump goes on with the next record.
+TEST_F(ToolTest, AMemoTooBigForMemoryIsNamedAndTheDumpGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+#endif
+  DbfFixture fixture;
+  fixture.version = 0xF5;  // FoxPro 2 with memo
+  fixture.fields = {{"NOTE", 'M', 10, 0}};
+  fixture.records = {"          9", "          8"};  // the big memo, then "small"
+  const std::string table = dir_.File("big.dbf");
+  WriteFile(table, BuildDbf(fixture));
+  constexpr std::uint32_t kBlockSize = 64, kBig = 300u << 20;
+  std::string memo(9 * kBlockSize + 8, '\0');
+  const auto putBig32 = [&memo](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) memo[at + i] = static_cast<char>(value >> (24 - 8 * i));
+  };
+  putBig32(0, 10);  // the next free block
+  memo[7] = static_cast<char>(kBlockSize);
+  putBig32(8 * kBlockSize, 1);  // block 8: a text of 5 bytes
+  putBig32(8 * kBlockSize + 4, 5);
+  memo.replace(8 * kBlockSize + 8, 5, "small");
+  memo.resize(9 * kBlockSize + 8);
+  putBig32(9 * kBlockSize, 1);  // block 9: a text of 300 MB, a sparse file
+  putBig32(9 * kBlockSize + 4, kBig);
+  const std::string memoPath = dir_.File("big.fpt");
+  WriteFile(memoPath, memo);
+  std::filesystem::resize_file(memoPath, memo.size() + kBig);
+
+  const ToolRun run = RunProcess("/usr/bin/prlimit", {"--as=400000000", "--", QUORVEL_DBF_TOOL,
+                                                      "dump", "--format", "json", table});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "{\"NOTE\":\"\"}\n{\"NOTE\":\"small\"}\n");
+  // Read whole, or not: the text does not fit the memory its output needs.
+  EXPECT_EQ(run.err, "quorvel-dbf: " + table + ": record 1, field NOTE: its text of " +
+                         std::to_string(kBig) + " bytes does not fit in memory\n");
+}
+
 // A file with room for more records than 32 bits can number is refused by
 // every reading of the browser's, streamed or loaded, before a record is
 // read.

@@ -218,8 +218,19 @@ int DumpRecords(Records& records, const DumpOptions& options) {
   std::string scratch, padded, readError;
   JsonValue value;
   std::int64_t printed = 0;
+  std::int64_t record = 0;
+  // A field whose text could not be had, named; the dump goes on.
+  static constexpr const char* kNoMemory = "not enough memory for its text";
+  const auto ReportField = [&](int i, const std::string& cause) {
+    progress.Clear();
+    const std::string& name = records.Names()[static_cast<std::size_t>(i)];
+    records.Report("record " + std::to_string(record) + ", field " +
+                   (records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name)) +
+                   ": " + cause);
+    status = kExitError;
+  };
   while ((!selection.limit || printed < *selection.limit) && records.Next(readError)) {
-    const std::int64_t record = records.RecordNumber();
+    record = records.RecordNumber();
     if (record < selection.first) continue;
     ++printed;
     if (json && columnCount == 0) block.Put("{");
@@ -284,16 +295,8 @@ int DumpRecords(Records& records, const DumpOptions& options) {
       } catch (const std::exception& e) {
         // A value that is none, a memo the medium no longer gives, or one
         // too big for memory: named, and the dump goes on.
-        progress.Clear();
-        const std::string& name = records.Names()[static_cast<std::size_t>(i)];
-        const std::string cause = dynamic_cast<const std::bad_alloc*>(&e) != nullptr
-                                      ? std::string("not enough memory for its text")
-                                      : std::string(e.what());
-        records.Report("record " + std::to_string(record) + ", field " +
-                       (records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name)) +
-                       ": " + cause);
+        ReportField(i, dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? kNoMemory : e.what());
         text = {};
-        status = kExitError;
         if (typed) {
           block.Put("null");
           out = block.Room(recordRoom);
@@ -305,14 +308,24 @@ int DumpRecords(Records& records, const DumpOptions& options) {
       // there instead of a padded copy.
       constexpr std::size_t kLongText = 4096;
       std::string_view room = bytes;
-      if (text.size() > kLongText && text.data() == scratch.data()) {
+      try {
+        if (text.size() > kLongText && text.data() == scratch.data()) {
+          const std::size_t size = text.size();
+          scratch.append(TextEncoder::kReadablePast, '\0');
+          text = std::string_view(scratch).substr(0, size);
+          room = scratch;
+        }
+        const std::string_view written = WriteField(block, encoder, text, room, padded);
+        if (step.kind == FieldStep::kShort && !failed) step.shortTexts->Keep(key, written);
+      } catch (const std::bad_alloc&) {
+        // A text too big to be written (a memo): the field stays empty.
         const std::size_t size = text.size();
-        scratch.append(TextEncoder::kReadablePast, '\0');
-        text = std::string_view(scratch).substr(0, size);
-        room = scratch;
+        text = {};
+        std::string().swap(scratch);
+        std::string().swap(padded);
+        ReportField(i, "its text of " + std::to_string(size) + " bytes does not fit in memory");
+        WriteField(block, encoder, {}, bytes, padded);
       }
-      const std::string_view written = WriteField(block, encoder, text, room, padded);
-      if (step.kind == FieldStep::kShort && !failed) step.shortTexts->Keep(key, written);
       out = block.Room(recordRoom);
     }
     block.End(lineEnd.WriteAt(out));
