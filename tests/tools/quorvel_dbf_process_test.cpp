@@ -331,6 +331,31 @@ TEST_F(ToolTest, StandardInput) {
   EXPECT_EQ(empty.status, 2);
 }
 
+// The copy of a piped table has no name: nothing of it is left in the
+// temporary folder, not by a tool killed while it copies, nor by one whose
+// output pipe is closed.
+TEST_F(ToolTest, StandardInputLeavesNoCopyBehind) {
+  const std::string tmp = dir_.File("tmp");
+  std::filesystem::create_directory(tmp);
+  const std::string tool = "TMPDIR=" + ShellQuoted(tmp) + " " + ShellQuoted(QUORVEL_DBF_TOOL);
+  DbfFixture fixture;
+  fixture.fields = {{"TEXT", 'C', 99, 0}};
+  fixture.records.assign(100000, " " + std::string(99, 'x'));  // about 10 MB
+  WriteFile(dir_.File("long.dbf"), BuildDbf(fixture));
+  const std::string table = ShellQuoted(dir_.File("long.dbf"));
+  const std::string listing = ShellQuoted(dir_.File("listing"));
+  // Killed while standard input is still open: the copy is being made.
+  const std::string killed = "(cat " + table + "; sleep 2) | " + tool +
+                             " dump - >/dev/null & sleep 0.5; ls -A " + ShellQuoted(tmp) + " >" +
+                             listing + "; kill -KILL $!; wait";
+  ASSERT_NE(std::system(killed.c_str()), -1);
+  EXPECT_EQ(ReadFile(dir_.File("listing")), "");
+  // Its output pipe closed after two lines.
+  const std::string closed = "cat " + table + " | " + tool + " dump - | head -2 >/dev/null";
+  ASSERT_NE(std::system(closed.c_str()), -1);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
 // Encoding names that would decode nothing usefully are refused with the
 // reason; a .cpg of binary junk is passed over; the language drivers iconv
 // has no code page for are read by the program's own tables, and a driver
