@@ -121,7 +121,13 @@ ReadableFile ReadableFile::Open(const std::string& name) {
   // O_NONBLOCK keeps the open of a FIFO without a writer from hanging; it
   // changes nothing for a regular file, the only kind accepted below.
   UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.Valid()) throw fail();
+  if (!fd.Valid()) {
+    // A missing file is what the message says; any other cause (a name
+    // too long, no permission, a failing disc) is told.
+    if (errno == ENOENT) throw fail();
+    const int cause = errno;
+    throw EFOpenError(fail().what() + std::string(": ") + std::strerror(cause));
+  }
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
   TryShareLock(fd.Get());

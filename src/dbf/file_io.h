@@ -73,7 +73,9 @@ class ReadableFile {
  public:
   // Raises EFOpenError ("Cannot open file <full path>") when the file does
   // not exist, cannot be opened for reading, or is not a regular file (a
-  // directory, a pipe or a device has no size to read).
+  // directory, a pipe or a device has no size to read); when the open
+  // failed for another cause than a missing file, the cause follows
+  // (": File name too long", ": Permission denied").
   static ReadableFile Open(const std::string& name);
 
   int Fd() const { return fd_.Get(); }

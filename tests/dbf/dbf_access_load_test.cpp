@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -45,11 +46,14 @@ TEST(DbfLoad, OpenErrorsNameTheFullPath) {
   WriteFile(dir.File("good.dbf"), BuildDbf(SmallTable()));
   std::filesystem::create_directory(dir.File("folder.dbf"));
   const std::string relative = "no-such-folder-for-dbf-tests/missing.dbf";
+  const std::string longName = dir.Path() + "/" + std::string(PATH_MAX, 'a') + ".dbf";
   const std::pair<std::string, std::string> cases[] = {
       {dir.File("missing.dbf"), "Cannot open file " + dir.File("missing.dbf")},
       {relative, "Cannot open file " + CurrentFolder() + "/" + relative},
       {"./" + relative, "Cannot open file " + CurrentFolder() + "/" + relative},
       {dir.File("folder.dbf"), "Cannot open file " + dir.File("folder.dbf")},
+      // Any cause but a missing file is told.
+      {longName, "Cannot open file " + longName + ": File name too long"},
   };
   for (const auto& [name, message] : cases) {
     TDBFAccess filled;  // a good load before: its lists are emptied

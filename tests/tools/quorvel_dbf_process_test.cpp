@@ -547,6 +547,25 @@ TEST_F(ToolTest, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
                            ": the header counts 0 records, the file holds 2147483648\n");
 }
 
+// A file name holding a line feed or a terminal escape is quoted with C
+// escapes wherever a message names it: no name can make a line of its own
+// (a fake "OK") or drive the terminal.
+TEST_F(ToolTest, NamesThatWouldBreakALineAreQuoted) {
+  const std::string odd = dir_.File("x.dbf: OK (9 records)\nevil");
+  const std::string shownOdd = "\"" + dir_.File("x.dbf: OK (9 records)\\nevil") + "\"";
+  WriteFile(odd, BuildDbf(SmallTable()));
+  const std::string escape = dir_.File("\x1b[2Jgone.dbf");  // missing
+  const std::string shownEscape = dir_.File("\\x1b[2Jgone.dbf");
+  const ToolRun check = RunTool({"check", odd, escape});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.out, shownOdd + ": OK (3 records)\n\"" + shownEscape + "\": Cannot open file " +
+                           shownEscape + "\n");
+  const ToolRun dump = RunTool({"dump", escape});
+  EXPECT_EQ(dump.err, "quorvel-dbf: \"" + shownEscape + "\": No such file or directory\n");
+  const ToolRun strict = RunTool({"dump", "--strict", escape});
+  EXPECT_EQ(strict.err, "Cannot open file " + shownEscape + "\n");
+}
+
 TEST_F(ToolTest, CheckReportsEveryFile) {
   const ToolRun all =
       RunTool({"check", dir_.File("good.dbf"), dir_.File("bad.dbf"), dir_.File("missing.dbf")});

@@ -49,14 +49,14 @@ int RunCheck(const std::vector<std::string>& args) {
     const char* shown = shownPath.c_str();
     const StandardInput input(path);
     if (const auto& problem = input.Problem()) {
-      output.Printf("%s: %s\n", shown, problem->c_str());
+      output.Printf("%s: %s\n", shown, OneLine(*problem).c_str());
       status = kExitError;
       continue;
     }
     dbf::TMDBFTable table;
     std::optional<std::int64_t> loaded;
     if (const auto error = OpenArchiveTable(table, input.Path())) {
-      output.Printf("%s: %s\n", shown, error->c_str());
+      output.Printf("%s: %s\n", shown, OneLine(*error).c_str());
       status = kExitError;
     } else {
       loaded = table.RecordCount();
@@ -75,7 +75,7 @@ int RunCheck(const std::vector<std::string>& args) {
     if (!wide.Open(input.Path())) {
       const dbf::RecordArea& area = wide.Area();
       for (const dbf::Disagreement& disagreement : wide.Layout().disagreements) {
-        output.Printf("%s: %s\n", shown, disagreement.text.c_str());
+        output.Printf("%s: %s\n", shown, OneLine(disagreement.text).c_str());
       }
       if (loaded && static_cast<std::uint64_t>(*loaded) != area.records) {
         output.Printf("%s: the browser reads %lld records, the file holds %llu\n", shown,
