@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -72,7 +73,24 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
   }
 }
 
+namespace {
+
+// 2048, as salvage_read.h's sector.
+constexpr std::uint64_t kFaultSector = 2048;
+std::function<bool(std::uint64_t)>& FailingSectors() {
+  static std::function<bool(std::uint64_t)> failing;
+  return failing;
+}
+
+}  // namespace
+
+void SetFailingSectorsForTesting(std::function<bool(std::uint64_t sector)> failing) {
+  FailingSectors() = std::move(failing);
+}
+
 void PauseBeforeRetry() {
+  // A damaged medium made by a test needs no time to settle.
+  if (FailingSectors()) return;
   // 50 ms: long enough for a drive to try the sector anew, short enough
   // that a few bad sectors cost well under a second.
   struct timespec pause {
@@ -147,6 +165,18 @@ ReadableFile::PartialRead ReadableFile::ReadUpToError(std::uint64_t offset, void
                                                       std::size_t length) const {
   auto* out = static_cast<char*>(buffer);
   PartialRead read;
+  if (const auto& failing = FailingSectors(); failing && length != 0 && offset < size_) {
+    const std::uint64_t last = std::min<std::uint64_t>(offset + length, size_) - 1;
+    for (std::uint64_t sector = offset / kFaultSector; sector <= last / kFaultSector; ++sector) {
+      if (!failing(sector)) continue;
+      // The read stops before the failing sector, as a drive's does.
+      const std::uint64_t stop = std::max(offset, sector * kFaultSector);
+      if (stop > offset)
+        read = ReadUpToError(offset, buffer, static_cast<std::size_t>(stop - offset));
+      if (read.error == 0) read.error = EIO;
+      return read;
+    }
+  }
   while (read.bytes < length) {
     // Linux moves at most about 2 GiB per call; larger reads loop.
     const ssize_t n = ::pread(fd_.Get(), out + read.bytes, length - read.bytes,

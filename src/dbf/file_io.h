@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ std::optional<std::string> FindCompanionFile(const std::string& path, std::strin
 
 // The first `maxBytes` bytes of the file `path`; nothing when it cannot be read.
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes);
+
+// For tests and fuzzers, a damaged medium without one: from now on every
+// read of a ReadableFile that touches a 2048-byte sector (numbered from 0 at
+// the file's first byte) for which `failing` says true fails with EIO, as a
+// drive fails the whole read; the bytes before that sector are read. An
+// empty function ends it. Reads are tried again without a pause meanwhile
+// (PauseBeforeRetry). Otherwise the seam costs one test of an empty function
+// per read. Not thread-safe: set it while no read runs.
+void SetFailingSectorsForTesting(std::function<bool(std::uint64_t sector)> failing);
 
 // Waits a little before a read of the medium is tried again: a CD drive
 // often reads a sector at the second or third attempt, once it has
