@@ -2,7 +2,7 @@
 fails chosen 2048-byte sectors with EIO. Every readable record is printed,
 the lost ones are named on standard error, and the exit status is 2; check
 counts them; a memo in an unreadable sector is named, the memos beside it
-are read.
+are read. On a slow drive a long read shows its progress.
 
     damaged_disc_tool_test.py BAD_SECTOR_FS QUORVEL_DBF SAMPLES_FOLDER
 
@@ -167,6 +167,24 @@ def big_case(tool, fs, work):
     return folder
 
 
+def slow_case(tool, fs, folder):
+    """On a slow drive (400 KB/s: 1.6 MB in about 4 s) a long read shows its
+    progress on the terminal while it runs, dump and search alike (run
+    under a pseudo-terminal by script(1))."""
+    with DamagedMount(fs, folder, rate=400000) as mount:
+        damaged = os.path.join(mount.path, "big.dbf")
+        for words, prefix in ((["dump"], "dump: "), (["search", "--all", "--count"], "search: ")):
+            command = " ".join([tool] + words + [damaged] + (["v13"] if "search" in words else []))
+            done = subprocess.run(["script", "-qfec", command + " >/dev/null", "/dev/null"],
+                                  capture_output=True, timeout=120)
+            seen = done.stdout.decode("utf-8", "replace")
+            shown = [part for part in seen.split("\r") if part.startswith(prefix)]
+            check(len(shown) > 0 and all(" of 80000 records" in part for part in shown),
+                  "%s on a slow drive shows its progress: %r" % (words[0], seen[:200]))
+            check(done.returncode == 0, "%s on a slow drive: exit 0, got %d" %
+                  (words[0], done.returncode))
+
+
 def main(fs, tool, samples):
     work = tempfile.mkdtemp(prefix="damaged-tool-")
     try:
@@ -174,7 +192,9 @@ def main(fs, tool, samples):
         os.mkdir(samples_copy)
         shutil.copy(os.path.join(samples, "reviews.dbf"), samples_copy)
         records_case(tool, fs, samples_copy, "reviews.dbf", [10], "e")
-        records_case(tool, fs, big_case(tool, fs, work), "big.dbf", [400, 402], "v13")
+        big = big_case(tool, fs, work)
+        records_case(tool, fs, big, "big.dbf", [400, 402], "v13")
+        slow_case(tool, fs, big)
         header_case(tool, fs, samples_copy)
         memo_case(tool, fs, work)
     except Unavailable as e:

@@ -213,7 +213,7 @@ int DumpRecords(Records& records, const DumpOptions& options) {
   }
 
   int status = kExitOk;
-  Progress progress(records.Total());
+  Progress progress("dump", records.Total());
   RecordBlock block(output);
   std::string scratch, padded, readError;
   JsonValue value;

@@ -19,6 +19,7 @@
 #include "dbf/search_table.h"
 #include "open_table.h"
 #include "output_buffer.h"
+#include "progress.h"
 #include "record_selection.h"
 #include "standard_input.h"
 #include "subcommands.h"
@@ -236,11 +237,13 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
   }
   // Runs of a few dozen records keep the bytes a scan has just read in cache.
   constexpr std::size_t kRunRecords = 64;
+  Progress progress("search", stream.Capacity(), 1);
   bool going = readError.empty();
   while (going) {
     const auto run = stream.NextRun(kRunRecords, readError);
     if (!run) break;
     first = stream.NumberOfLast();
+    progress.Update(first);
     std::size_t at = 0;
     try {
       going = matcher.ScanRun(
@@ -260,6 +263,7 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
       break;
     }
   }
+  progress.Clear();
   if (wide && !readError.empty()) readError = wide->ExplainReadError(readError);
   return report.Finish(error.empty() ? readError : error, stream.Lost());
 }
@@ -311,8 +315,10 @@ int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat&
   Report report(options, records.Source());
   std::string error, readError, text, listText;
   bool going = true;
+  Progress progress("search", records.Total());
   while (going && records.Next(readError)) {
     const std::int64_t number = records.RecordNumber();
+    progress.Update(number);
     if ((!options.all && number <= options.start) || number < options.selection.first) continue;
     try {
       for (const int i : selected) {
@@ -334,6 +340,7 @@ int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat&
       break;
     }
   }
+  progress.Clear();
   return report.Finish(error.empty() ? readError : error, records.Stream().Lost());
 }
 
