@@ -1,13 +1,18 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <string>
+#include <vector>
 
 #include "app/startup_preload.h"
+#include "browse/archive_design.h"
 #include "browse/archive_windows.h"
+#include "dbf/file_preread.h"
 #include "shell/about_box.h"
 #include "shell/archive_folder_chooser.h"
 #include "shell/archive_location.h"
 #include "shell/form_menu.h"
+#include "shell/reading_progress.h"
 #include "shell/window_registry.h"
 
 namespace app {
@@ -34,6 +39,18 @@ constexpr shell::StartupWindow kStartupWindows[] = {
 
 bool askForArchiveFolder = false;
 
+// The archives' files in the order their windows are made.
+std::vector<std::string> ArchiveFiles() {
+  std::vector<std::string> files;
+  for (const browse::TArchive archive : {browse::TArchive::Company, browse::TArchive::Reviews,
+                                         browse::TArchive::Demos, browse::TArchive::Patches}) {
+    files.push_back(shell::CurrentArchiveLocation()
+                        .PathOf(browse::ArchiveDifferences(archive).tableFile)
+                        .string());
+  }
+  return files;
+}
+
 }  // namespace
 
 void AskForArchiveFolderAtStart() {
@@ -54,7 +71,15 @@ int RunApplication(int argc, char** argv, const StartupObserver& observer) {
     if (!folder) return 0;
     shell::UseArchiveFolder(*folder);
   }
+  // The archives are read on a thread of their own from here on, in the
+  // order their windows are made: the menu shows at once whatever the
+  // medium, and each window's table opens from memory once its file is
+  // read (dbf/file_preread.h). Gone after the windows: an end meanwhile
+  // stops the reading.
+  dbf::FilePreread preread(ArchiveFiles());
+  dbf::FilePreread::SetCurrent(&preread);
   const shell::WindowSet windows(StartupWindows());
+  if (FormMenu != nullptr) new shell::ReadingProgress(FormMenu, preread);
   if (observer) observer(windows);
   return shell::RunEventLoop(windows);
 }

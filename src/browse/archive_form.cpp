@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "browse/form_ricerca.h"
 #include "browse/search_text.h"
 #include "dbf/errors.h"
+#include "dbf/file_preread.h"
 #include "dbf/message_sink.h"
 #include "dbf/search_table.h"
 #include "shell/archive_location.h"
@@ -114,7 +116,53 @@ TArchiveForm::TArchiveForm(browse::TArchive archive, std::span<const TControlDes
   PlacementInfo->SetIniSection(QString::fromLatin1(differences_.placementSection));
   PlacementInfo->SetCentredOnScreen(true);
 
-  ui::Guarded([this] { FormCreate(); });
+  FormCreateOnceRead();
+}
+
+// On a slow disc the start-up reads the archives while the menu shows
+// (dbf/file_preread.h): the set-up, which opens the table, waits for its
+// file without holding the program, and then runs as it would have at
+// creation. Without such a read it runs at once.
+void TArchiveForm::FormCreateOnceRead() {
+  const dbf::FilePreread* preread = dbf::FilePreread::Current();
+  const std::string file = TableFile();
+  if (preread == nullptr || preread->Done(file)) {
+    ui::Guarded([this] { FormCreate(); });
+    return;
+  }
+  awaitingFile_ = true;
+  auto* poll = new QTimer(this);
+  poll->setInterval(50);
+  connect(poll, &QTimer::timeout, this, [this, poll, file] {
+    const dbf::FilePreread* now = dbf::FilePreread::Current();
+    if (now != nullptr && !now->Done(file)) return;
+    poll->deleteLater();
+    // A show asked for during the set-up (while its messages stand) waits
+    // for its end too.
+    ui::Guarded([this] { FormCreate(); });
+    awaitingFile_ = false;
+    // Shown from the menu before its table was read: shown now.
+    if (showWanted_) {
+      showWanted_ = false;
+      show();
+      raise();
+      activateWindow();
+    }
+  });
+  poll->start();
+}
+
+void TArchiveForm::setVisible(bool visible) {
+  if (visible && awaitingFile_) {
+    showWanted_ = true;
+    return;
+  }
+  if (!visible) showWanted_ = false;
+  QWidget::setVisible(visible);
+}
+
+std::string TArchiveForm::TableFile() const {
+  return shell::CurrentArchiveLocation().PathOf(differences_.tableFile).string();
 }
 
 TArchiveForm::~TArchiveForm() {
@@ -311,7 +359,7 @@ void TArchiveForm::FormCreate() {
 void TArchiveForm::OpenTable() {
   // The file, with its full path: in the folder the user named, else beside
   // the program or in its data folder.
-  const std::string file = shell::CurrentArchiveLocation().PathOf(differences_.tableFile).string();
+  const std::string file = TableFile();
   Table.SetFileName(file);
   // Only the open's own errors: the table's later errors and warnings keep
   // their handler.

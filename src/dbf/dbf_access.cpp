@@ -9,6 +9,7 @@
 #include "dbf/errors.h"
 #include "dbf/file_image.h"
 #include "dbf/file_io.h"
+#include "dbf/file_preread.h"
 #include "dbf/layout_reader.h"
 #include "dbf/replacing_file.h"
 
@@ -21,8 +22,12 @@ class DBFAccessSteps {
  public:
   explicit DBFAccessSteps(TDBFAccess& access) : a_(access) {}
 
+  // A file the start-up has read already (file_preread.h) is taken from
+  // memory; any other is opened.
   void OpenRead(const std::string& fileName) {
-    if (!fileName.empty() && !reader_ && !writer_) reader_.emplace(ReadableFile::Open(fileName));
+    if (fileName.empty() || reader_ || writer_) return;
+    if (FilePreread* preread = FilePreread::Current()) reader_ = preread->TakeFile(fileName);
+    if (!reader_) reader_.emplace(ReadableFile::Open(fileName));
   }
   void OpenWrite(const std::string& fileName) {
     if (fileName.empty()) return;
@@ -141,17 +146,24 @@ std::int32_t DBFAccessSteps::ReadRecords() {
   if (recordLength == 0 || start >= fileSize) return kOk;  // no record can follow
 
   const auto length = static_cast<std::size_t>(fileSize - start);
-  std::shared_ptr<const FileImage> image;
-  try {
-    image = FileImage::Read(*reader_, start, length);
-  } catch (const std::bad_alloc&) {
-    return kNoMemory;
+  // A file read whole already (file_preread.h) keeps its image: the records
+  // are held in it.
+  std::shared_ptr<const FileImage> image = reader_->Image();
+  std::size_t base = static_cast<std::size_t>(start);  // where the records begin in the image
+  if (!image) {
+    base = 0;
+    try {
+      image = FileImage::Read(*reader_, start, length);
+    } catch (const std::bad_alloc&) {
+      return kNoMemory;
+    }
   }
   // The records lie within the size the file had at its open: a file that
   // has shrunk since is a read that came up short.
-  if (image->Size() < length)
+  if (image->Size() < base + length) {
     return image->Salvage().error != 0 ? image->Salvage().error : kNoErrorNumber;
-  const std::string_view bytes(reinterpret_cast<const char*>(image->Data()), image->Size());
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(image->Data()) + base, length);
   const std::size_t count =
       CountRecords(bytes, recordLength, static_cast<std::uint32_t>(a_.structure_.NumRecords));
   LostRecords& lost = a_.structure_.Lost;
@@ -161,12 +173,14 @@ std::int32_t DBFAccessSteps::ReadRecords() {
     std::size_t next = 0;  // the index of the next record to keep
     for (const std::uint64_t number : lost.numbers) {
       const auto index = static_cast<std::size_t>(number - 1);
-      if (index > next)
-        a_.records_.AdoptImage(image, next * recordLength, recordLength, index - next);
+      if (index > next) {
+        a_.records_.AdoptImage(image, base + next * recordLength, recordLength, index - next);
+      }
       next = index + 1;
     }
-    if (count > next)
-      a_.records_.AdoptImage(image, next * recordLength, recordLength, count - next);
+    if (count > next) {
+      a_.records_.AdoptImage(image, base + next * recordLength, recordLength, count - next);
+    }
   } catch (const std::bad_alloc&) {
     return kNoMemory;
   }

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "dbf/salvage_read.h"
@@ -41,6 +42,13 @@ class FileImage {
   // memory cannot be had.
   static std::shared_ptr<const FileImage> Read(const ReadableFile& file, std::uint64_t offset,
                                                std::size_t length);
+
+  // The whole of `file`, read `pieceBytes` at a time as Read reads; after
+  // each piece `goOn` learns the bytes read so far and may stop the reading
+  // (false), which gives null.
+  static std::shared_ptr<const FileImage> ReadInPieces(
+      const ReadableFile& file, std::size_t pieceBytes,
+      const std::function<bool(std::uint64_t done)>& goOn);
 
   // An image of bytes already in memory (copied); for tests and tools.
   static std::shared_ptr<const FileImage> FromBytes(const void* data, std::size_t length);

@@ -14,6 +14,7 @@
 
 #include "dbf/ascii.h"
 #include "dbf/errors.h"
+#include "dbf/file_image.h"
 
 namespace dbf {
 
@@ -161,8 +162,33 @@ std::int64_t ReadableFile::ReadAt(std::uint64_t offset, void* buffer, std::size_
   return static_cast<std::int64_t>(read.bytes);
 }
 
+ReadableFile ReadableFile::WithImage(ReadableFile file, std::shared_ptr<const FileImage> image) {
+  file.image_ = std::move(image);
+  return file;
+}
+
+ReadableFile::PartialRead ReadableFile::ReadFromImage(std::uint64_t offset, void* buffer,
+                                                      std::size_t length) const {
+  PartialRead read;
+  const std::uint64_t size = image_->Size();
+  if (offset >= size) return read;
+  std::uint64_t end = std::min<std::uint64_t>(offset + length, size);
+  // The bytes before the first unreadable sector in the range.
+  for (const ByteSpan& span : image_->Salvage().unreadable) {
+    if (span.end > offset && span.begin < end) {
+      end = std::max(offset, span.begin);
+      read.error = EIO;
+      break;
+    }
+  }
+  read.bytes = static_cast<std::size_t>(end - offset);
+  std::memcpy(buffer, image_->Data() + offset, read.bytes);
+  return read;
+}
+
 ReadableFile::PartialRead ReadableFile::ReadUpToError(std::uint64_t offset, void* buffer,
                                                       std::size_t length) const {
+  if (image_) return ReadFromImage(offset, buffer, length);
   auto* out = static_cast<char*>(buffer);
   PartialRead read;
   if (const auto& failing = FailingSectors(); failing && length != 0 && offset < size_) {

@@ -8,11 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace dbf {
+
+class FileImage;
 
 // `name` made absolute against the current directory and tidied of "." and
 // ".." steps; the name itself when that cannot be done.
@@ -88,6 +91,13 @@ class ReadableFile {
   // (": File name too long", ": Permission denied").
   static ReadableFile Open(const std::string& name);
 
+  // The same file with its bytes already read into `image` (from its first
+  // byte; file_preread.h): reads are copied from memory, and fail with EIO
+  // where the image's sectors could not be read.
+  static ReadableFile WithImage(ReadableFile file, std::shared_ptr<const FileImage> image);
+  // The image the reads come from; null for a file read from its medium.
+  const std::shared_ptr<const FileImage>& Image() const { return image_; }
+
   int Fd() const { return fd_.Get(); }
   // The size fstat gave at the open.
   std::uint64_t Size() const { return size_; }
@@ -108,8 +118,10 @@ class ReadableFile {
 
  private:
   ReadableFile(UniqueFd fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
+  PartialRead ReadFromImage(std::uint64_t offset, void* buffer, std::size_t length) const;
   UniqueFd fd_;
   std::uint64_t size_ = 0;
+  std::shared_ptr<const FileImage> image_;
 };
 
 }  // namespace dbf

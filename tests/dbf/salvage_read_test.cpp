@@ -1,7 +1,8 @@
-// A damaged medium made by the read-fault seam (file_io.h): the load, the
-// record stream (on one thread and read ahead) and the memo file keep every
-// record and memo outside the failing sectors and name the lost ones. The
-// same on a real file system of the tests' own: tests/damaged.
+// A damaged medium made by the read-fault seam (file_io.h): the load (from
+// the medium, or from the start-up's read into memory) and the record stream
+// (on one thread and read ahead) keep every record outside the failing
+// sectors and name the lost ones. The same on a real file system of the
+// tests' own, with the memo file: tests/damaged.
 #include "dbf/salvage_read.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,12 @@
 
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbf/dbf_access.h"
 #include "dbf/file_io.h"
+#include "dbf/file_preread.h"
 #include "dbf/record_list.h"
 #include "dbf/record_stream.h"
 #include "dbf_test_support.h"
@@ -101,6 +104,22 @@ TEST(Salvage, OnlyTheRecordsInUnreadableSectorsAreLost) {
     EXPECT_EQ(NumbersOf(loaded), kept) << "load";
     EXPECT_EQ(access.Structure().Lost.numbers, lost) << "load";
     EXPECT_EQ(access.Structure().Lost.error, EIO);
+
+    {
+      // The same load from the start-up's read of the file into memory.
+      FilePreread preread({dir.File("t.dbf")});
+      FilePreread::SetCurrent(&preread);
+      while (!preread.Finished()) std::this_thread::yield();
+      TDBFAccess fromMemory;
+      fromMemory.LoadFromFile(dir.File("t.dbf"));
+      std::vector<std::string> texts;
+      for (std::size_t i = 0; i < fromMemory.Structure().RecordList->Count(); ++i) {
+        texts.emplace_back(fromMemory.Structure().RecordList->Text(i));
+      }
+      EXPECT_EQ(texts, loaded) << "load from the start-up's read";
+      EXPECT_EQ(fromMemory.Structure().Lost.numbers, lost) << "load from the start-up's read";
+      EXPECT_FALSE(preread.TakeFile(dir.File("t.dbf"))) << "taken once";
+    }
 
     for (const char* ahead : {"0", "1"}) {
       ::setenv("QUORVEL_DBF_READ_AHEAD", ahead, 1);
