@@ -10,6 +10,8 @@
 #include <optional>
 #include <system_error>
 
+#include "shell/disc_search.h"
+
 namespace shell {
 namespace {
 
@@ -108,7 +110,9 @@ ArchiveLocation ArchiveLocation::BesideProgram(const fs::path& programFolder,
   const fs::path folder = programFolder.lexically_normal();
   std::vector<fs::path> folders{folder};
   if (!HoldsAnyArchive(folder)) {
-    if (auto disc = FindArchiveDisc(discRoots)) folders.push_back(disc->lexically_normal());
+    if (auto disc = FindArchiveDiscWithin(discRoots, kDiscSearchLimit)) {
+      folders.push_back(disc->lexically_normal());
+    }
   }
   folders.push_back((folder / kDataFolderFromProgram).lexically_normal());
   return ArchiveLocation(std::move(folders));

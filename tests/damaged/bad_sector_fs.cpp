@@ -1,9 +1,11 @@
 // A read-only pass-through file system for the tests: it shows the files of
 // one folder, fails chosen 2048-byte sectors of chosen files with EIO, and
-// throttles reads to a chosen speed, as an old or damaged CD does.
+// throttles reads to a chosen speed, as an old or damaged CD does; each
+// lookup may answer late, as a dead network mount does.
 //
 //   bad_sector_fs SOURCE MOUNTPOINT [--bad NAME:SECTOR[,SECTOR...]]...
-//                 [--rate BYTES_PER_SECOND] [FUSE OPTIONS...]
+//                 [--rate BYTES_PER_SECOND] [--lookup-delay SECONDS]
+//                 [FUSE OPTIONS...]
 //
 // A read that touches a bad sector fails whole, as a drive fails the whole
 // command; the sectors are numbered from 0 at the file's first byte. Files
@@ -34,12 +36,18 @@ constexpr std::uint64_t kSector = 2048;
 std::string g_source;
 std::map<std::string, std::set<std::uint64_t>> g_bad;  // file name -> bad sectors
 double g_rate = 0;                                     // bytes per second; 0: no limit
+double g_lookupDelay = 0;                              // seconds before each lookup answers
+
+void AwaitLookup() {
+  if (g_lookupDelay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(g_lookupDelay));
+}
 
 std::string Real(const char* path) {
   return g_source + path;
 }
 
 int GetAttr(const char* path, struct stat* st, struct fuse_file_info*) {
+  AwaitLookup();
   if (::lstat(Real(path).c_str(), st) != 0) return -errno;
   st->st_mode &= ~static_cast<mode_t>(0222);  // read-only, as a disc
   return 0;
@@ -47,6 +55,7 @@ int GetAttr(const char* path, struct stat* st, struct fuse_file_info*) {
 
 int ReadDir(const char* path, void* buf, fuse_fill_dir_t fill, off_t, struct fuse_file_info*,
             enum fuse_readdir_flags) {
+  AwaitLookup();
   DIR* dir = ::opendir(Real(path).c_str());
   if (dir == nullptr) return -errno;
   while (struct dirent* entry = ::readdir(dir)) {
@@ -110,6 +119,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bad_sector_fs: --bad NAME:SECTOR[,SECTOR...]\n");
         return 2;
       }
+    } else if (word == "--lookup-delay" && i + 1 < argc) {
+      g_lookupDelay = std::strtod(argv[++i], nullptr);
     } else if (word == "--rate" && i + 1 < argc) {
       g_rate = std::strtod(argv[++i], nullptr);
     } else if (word[0] != '-' && positional.size() < 2) {

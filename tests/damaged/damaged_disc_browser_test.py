@@ -5,8 +5,10 @@ menu follows, the reviews window shows its records, and Uscita ends it. Then
 on a slow drive (20 KB/s: the archives take about 7 s): the menu shows while
 they are read, saying which file and how far; the reviews window asked for
 meanwhile shows its records once they are read; and Uscita ends the program
-while it reads. Read and driven over the real AT-SPI bus, as a screen reader
-does.
+while it reads. Last, installed beside a mount below /media/$USER that
+answers no lookup for a minute: the menu comes all the same (where /media
+cannot be written, this part is left out). Read and driven over the real
+AT-SPI bus, as a screen reader does.
 
     damaged_disc_browser_test.py BAD_SECTOR_FS PROGRAM SAMPLES_FOLDER
         (under tests/support/with_xvfb.sh, with Debian's /usr/bin/python3)
@@ -140,6 +142,46 @@ def slow(session, program, folder):
         p.exit_by_menu(menu)
 
 
+def dead_mount(session, fs, program, samples, work):
+    """Installed (no archives beside the program, the samples in its data
+    folder) with a mount below /media/$USER whose every lookup answers after
+    a minute: the menu still comes, from the data folder's archives."""
+    user = "quorvel-dead-mount-%d" % os.getpid()
+    prefix = os.path.join(work, "prefix")
+    os.makedirs(os.path.join(prefix, "bin"))
+    os.makedirs(os.path.join(prefix, "share", "quorvel-disc"))
+    installed = os.path.join(prefix, "bin", "quorvel-disc")
+    shutil.copy(program, installed)
+    for name in ARCHIVES:
+        shutil.copy(os.path.join(samples, name), os.path.join(prefix, "share", "quorvel-disc"))
+    empty = os.path.join(work, "empty")
+    os.mkdir(empty)
+    try:
+        mount = DamagedMount(fs, empty, lookup_delay=60, at=os.path.join("/media", user))
+        mount.__enter__()
+    except Unavailable as e:
+        print("dead mount not tried: %s" % e)
+        return
+    try:
+        os.environ["USER"] = user
+        p = Program(session, [installed])
+        menu = p.window(MENU, 20)
+        p.press(p.entry(menu, "Database Recensioni"))
+        reviews = p.window(REVIEWS)
+        check("Ottobit Rally 2003" in p.labels(reviews),
+              "with a dead mount, the data folder's reviews are read: %r" % p.labels(reviews))
+        # Uscita closes the program's windows at once. The process itself
+        # can end only once the system has answered the search's lookup,
+        # which the kernel does not give up: when the mount goes, below.
+        p.press(p.entry(menu, "Uscita"))
+        wait_for("the program's windows to close", lambda: p.process.poll() is not None or
+                 not any(w is not None and p.showing(w) for w in p.app), 10)
+    finally:
+        mount.__exit__(None, None, None)
+    status = p.process.wait(timeout=20)
+    check(status == 0, "with a dead mount, the program ends with 0 once it goes, not %s" % status)
+
+
 def main(fs, program, samples):
     work = tempfile.mkdtemp(prefix="damaged-browser-")
     try:
@@ -152,6 +194,7 @@ def main(fs, program, samples):
                 damaged(session, program, mount.path)
             with DamagedMount(fs, work, rate=20000) as mount:
                 slow(session, program, mount.path)
+            dead_mount(session, fs, program, samples, work)
     except Unavailable as e:
         print("skipped: %s" % e)
         return SKIPPED
