@@ -122,11 +122,12 @@ TArchiveForm::TArchiveForm(browse::TArchive archive, std::span<const TControlDes
 // On a slow disc the start-up reads the archives while the menu shows
 // (dbf/file_preread.h): the set-up, which opens the table, waits for its
 // file without holding the program, and then runs as it would have at
-// creation. Without such a read it runs at once.
+// creation. Without such a read, or on a medium that gives the file within
+// the start-up's wait, it runs at once.
 void TArchiveForm::FormCreateOnceRead() {
   const dbf::FilePreread* preread = dbf::FilePreread::Current();
   const std::string file = TableFile();
-  if (preread == nullptr || preread->Done(file)) {
+  if (preread == nullptr || preread->DoneWithinStartup(file)) {
     ui::Guarded([this] { FormCreate(); });
     return;
   }

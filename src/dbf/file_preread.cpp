@@ -66,10 +66,13 @@ void FilePreread::ReadAll() {
     const std::lock_guard lock(mutex_);
     entries_[i].file = std::move(whole);
     entries_[i].done = true;
+    entryDone_.notify_all();
   }
   const std::lock_guard lock(mutex_);
+  for (Entry& entry : entries_) entry.done = true;  // also those a stop left unread
   current_ = entries_.size();
   finished_ = true;
+  entryDone_.notify_all();
 }
 
 FilePreread::Progress FilePreread::Now() const {
@@ -90,6 +93,17 @@ bool FilePreread::Done(const std::string& path) const {
     if (entry.path == full) return entry.done;
   }
   return true;
+}
+
+bool FilePreread::DoneWithinStartup(const std::string& path) const {
+  const std::string full = FullPath(path);
+  std::unique_lock lock(mutex_);
+  return entryDone_.wait_until(lock, made_ + kStartupWait, [&] {
+    for (const Entry& entry : entries_) {
+      if (entry.path == full) return entry.done;
+    }
+    return true;
+  });
 }
 
 std::optional<ReadableFile> FilePreread::TakeFile(const std::string& path) {

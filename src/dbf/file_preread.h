@@ -14,6 +14,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,6 +48,10 @@ class FilePreread {
   // Whether `path` is no longer being read (read, or never to be: not
   // among the files, or not to be opened).
   bool Done(const std::string& path) const;
+  // Done(path), waited for until the start-up's wait is up (kStartupWait
+  // after this was made): on a medium of ordinary speed every file is read
+  // by then, and the windows are made with their tables open, as ever.
+  bool DoneWithinStartup(const std::string& path) const;
   // The file `path` read whole, for a load to take once; nothing when it is
   // not among the files, is still being read, or could not be opened.
   std::optional<ReadableFile> TakeFile(const std::string& path);
@@ -56,6 +62,9 @@ class FilePreread {
 
   // The piece read at a time: at a CD's single speed, under a second.
   static constexpr std::size_t kPiece = 128 << 10;
+  // How long the start-up waits for the files before it shows the menu and
+  // lets the rest be read behind it.
+  static constexpr std::chrono::milliseconds kStartupWait{500};
 
  private:
   void ReadAll();
@@ -65,7 +74,9 @@ class FilePreread {
     std::optional<ReadableFile> file;
     bool done = false;
   };
+  const std::chrono::steady_clock::time_point made_ = std::chrono::steady_clock::now();
   mutable std::mutex mutex_;
+  mutable std::condition_variable entryDone_;
   std::vector<Entry> entries_;
   std::size_t current_ = 0;
   std::atomic<std::uint64_t> done_{0}, total_{0};
