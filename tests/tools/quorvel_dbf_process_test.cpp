@@ -461,8 +461,9 @@ TEST_F(ToolTest, ReadsOnOneThreadWhereNoSecondCanStart) {
                                std::filesystem::perm_options::add);
   std::filesystem::permissions(path, std::filesystem::perms::others_read,
                                std::filesystem::perm_options::add);
-  std::vector<std::string> limited = {"QUORVEL_DBF_READ_AHEAD=1", "/usr/bin/prlimit", "--nproc=1:1",
-                                      "--"};
+  // LeakSanitizer, in a sanitized build, needs a thread of its own at the end.
+  std::vector<std::string> limited = {"QUORVEL_DBF_READ_AHEAD=1", "ASAN_OPTIONS=detect_leaks=0",
+                                      "/usr/bin/prlimit", "--nproc=1:1", "--"};
   if (::geteuid() == 0) {
     limited.insert(limited.end(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
                                    "--clear-groups", "--"});
