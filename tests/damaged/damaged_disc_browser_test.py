@@ -18,25 +18,17 @@ Reports itself skipped (77) where /dev/fuse or the FUSE mount is missing."""
 import os
 import shutil
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "accessibility"))
 
 from at_spi_session import Session, wait_for  # noqa: E402
-from damaged_mount import SKIPPED, DamagedMount, Unavailable  # noqa: E402
+from damaged_mount import DamagedMount, Unavailable  # noqa: E402
+from test_run import check, run_test  # noqa: E402
 
 ARCHIVES = ("reviews.dbf", "cd_demos.dbf", "patches.dbf", "company.dbf")
 MENU = "Menu Principale \u2014 Quorvel DISC"
 REVIEWS = "Database Recensioni \u2014 Quorvel DISC"
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL: " + what, file=sys.stderr)
-
 
 class Program:
     """The program started in `session`, as the accessibility bus shows it."""
@@ -183,8 +175,7 @@ def dead_mount(session, fs, program, samples, work):
 
 
 def main(fs, program, samples):
-    work = tempfile.mkdtemp(prefix="damaged-browser-")
-    try:
+    def body(work):
         for name in ARCHIVES:
             shutil.copy(os.path.join(samples, name), work)
         # One accessibility session for every run: pyatspi keeps to the
@@ -195,13 +186,8 @@ def main(fs, program, samples):
             with DamagedMount(fs, work, rate=20000) as mount:
                 slow(session, program, mount.path)
             dead_mount(session, fs, program, samples, work)
-    except Unavailable as e:
-        print("skipped: %s" % e)
-        return SKIPPED
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print("%d failure(s)" % len(failures))
-    return 1 if failures else 0
+
+    return run_test(body, "damaged-browser-")
 
 
 if __name__ == "__main__":

@@ -13,20 +13,12 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
-from damaged_mount import SKIPPED, DamagedMount, Unavailable
+from damaged_mount import DamagedMount
 from dbf_fixture import write_dbf, write_dbt
+from test_run import check, run_test
 
 SECTOR = 2048
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL: " + what, file=sys.stderr)
-
 
 def run(tool, *args, env=None):
     done = subprocess.run([tool] + list(args), capture_output=True, timeout=120,
@@ -186,8 +178,7 @@ def slow_case(tool, fs, folder):
 
 
 def main(fs, tool, samples):
-    work = tempfile.mkdtemp(prefix="damaged-tool-")
-    try:
+    def body(work):
         samples_copy = os.path.join(work, "samples")
         os.mkdir(samples_copy)
         shutil.copy(os.path.join(samples, "reviews.dbf"), samples_copy)
@@ -197,13 +188,8 @@ def main(fs, tool, samples):
         slow_case(tool, fs, big)
         header_case(tool, fs, samples_copy)
         memo_case(tool, fs, work)
-    except Unavailable as e:
-        print("skipped: %s" % e)
-        return SKIPPED
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print("%d failure(s)" % len(failures))
-    return 1 if failures else 0
+
+    return run_test(body, "damaged-tool-")
 
 
 if __name__ == "__main__":
