@@ -95,11 +95,11 @@ int Release(const char*, struct fuse_file_info* fi) {
 }
 
 // "--bad NAME:1,2,3"
-bool AddBad(const std::string& spec) {
-  const std::size_t colon = spec.rfind(':');
+bool AddBad(const std::string& bad) {
+  const std::size_t colon = bad.rfind(':');
   if (colon == std::string::npos) return false;
-  std::set<std::uint64_t>& sectors = g_bad[spec.substr(0, colon)];
-  std::string list = spec.substr(colon + 1);
+  std::set<std::uint64_t>& sectors = g_bad[bad.substr(0, colon)];
+  std::string list = bad.substr(colon + 1);
   for (char* word = std::strtok(list.data(), ","); word != nullptr;
        word = std::strtok(nullptr, ",")) {
     sectors.insert(std::strtoull(word, nullptr, 10));
