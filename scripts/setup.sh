@@ -22,6 +22,7 @@ QUORVEL_TEST_PACKAGES=(
   python3-dbfread sqlite3
   weston openbox
   at-spi2-core python3-pyatspi dbus-x11
+  fuse3 libfuse3-dev
 )
 
 # quorvel_install_packages [PACKAGE...]: installs those of the packages named

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "browse/form_ricerca.h"
 #include "browse/search_text.h"
 #include "dbf/errors.h"
+#include "dbf/file_preread.h"
 #include "dbf/message_sink.h"
 #include "dbf/search_table.h"
 #include "shell/archive_location.h"
@@ -115,7 +117,54 @@ TArchiveForm::TArchiveForm(browse::TArchive archive, std::span<const TControlDes
   PlacementInfo->SetIniSection(QString::fromLatin1(differences_.placementSection));
   PlacementInfo->SetCentredOnScreen(true);
 
-  ui::Guarded([this] { FormCreate(); });
+  FormCreateOnceRead();
+}
+
+// On a slow disc the start-up reads the archives while the menu shows
+// (dbf/file_preread.h): the set-up, which opens the table, waits for its
+// file without holding the program, and then runs as it would have at
+// creation. Without such a read, or on a medium that gives the file within
+// the start-up's wait, it runs at once.
+void TArchiveForm::FormCreateOnceRead() {
+  const dbf::FilePreread* preread = dbf::FilePreread::Current();
+  const std::string file = TableFile();
+  if (preread == nullptr || preread->DoneWithinStartup(file)) {
+    ui::Guarded([this] { FormCreate(); });
+    return;
+  }
+  awaitingFile_ = true;
+  auto* poll = new QTimer(this);
+  poll->setInterval(50);
+  connect(poll, &QTimer::timeout, this, [this, poll, file] {
+    const dbf::FilePreread* now = dbf::FilePreread::Current();
+    if (now != nullptr && !now->Done(file)) return;
+    poll->deleteLater();
+    // A show asked for during the set-up (while its messages stand) waits
+    // for its end too.
+    ui::Guarded([this] { FormCreate(); });
+    awaitingFile_ = false;
+    // Shown from the menu before its table was read: shown now.
+    if (showWanted_) {
+      showWanted_ = false;
+      show();
+      raise();
+      activateWindow();
+    }
+  });
+  poll->start();
+}
+
+void TArchiveForm::setVisible(bool visible) {
+  if (visible && awaitingFile_) {
+    showWanted_ = true;
+    return;
+  }
+  if (!visible) showWanted_ = false;
+  QWidget::setVisible(visible);
+}
+
+std::string TArchiveForm::TableFile() const {
+  return shell::CurrentArchiveLocation().PathOf(differences_.tableFile).string();
 }
 
 TArchiveForm::~TArchiveForm() {
@@ -312,20 +361,29 @@ void TArchiveForm::FormCreate() {
 void TArchiveForm::OpenTable() {
   // The file, with its full path: in the folder the user named, else beside
   // the program or in its data folder.
-  const std::string file = shell::CurrentArchiveLocation().PathOf(differences_.tableFile).string();
+  const std::string file = TableFile();
   Table.SetFileName(file);
   // Which file the window shows, where the layout has room for no more: in
   // the heading's tooltip.
   Heading->setToolTip(QStringLiteral("Archivio: ") + QFile::decodeName(file.c_str()));
   // Only the open's own errors: the table's later errors and warnings keep
   // their handler.
+  // A warning of the open (records a damaged medium cost) is shown as one.
   struct NamingHandler {
     dbf::TMDBFTable& table;
-    dbf::TDBFErrorEvent previous;
-    ~NamingHandler() { table.OnDBFError = std::move(previous); }
+    dbf::TDBFErrorEvent previousError, previousWarning;
+    ~NamingHandler() {
+      table.OnDBFError = std::move(previousError);
+      table.OnDBFWarning = std::move(previousWarning);
+    }
   } naming{Table,
-           std::exchange(Table.OnDBFError, [&file](dbf::TMDBFTable&, const std::string& message) {
-             dbf::ShowEngineMessage(dbf::MessageSeverity::Error, NamingTheFile(file, message));
+           std::exchange(Table.OnDBFError,
+                         [&file](dbf::TMDBFTable&, const std::string& message) {
+                           dbf::ShowEngineMessage(dbf::MessageSeverity::Error,
+                                                  NamingTheFile(file, message));
+                         }),
+           std::exchange(Table.OnDBFWarning, [&file](dbf::TMDBFTable&, const std::string& message) {
+             dbf::ShowEngineMessage(dbf::MessageSeverity::Warning, NamingTheFile(file, message));
            })};
   try {
     Table.SetActive(true);

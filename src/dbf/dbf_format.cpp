@@ -1,5 +1,7 @@
 #include "dbf/dbf_format.h"
 
+#include <cstring>
+
 namespace dbf {
 namespace {
 
@@ -24,6 +26,11 @@ std::string ErrorMessage(std::int32_t code) {
     if (e.code == code) return e.text;
   }
   return "Error code: " + std::to_string(code);
+}
+
+std::string ReadFailureMessage(std::int32_t code, const std::string& part) {
+  if (code <= 0) return ErrorMessage(code);
+  return std::string(std::strerror(code)) + " reading " + part + " (" + ErrorMessage(code) + ")";
 }
 
 std::int32_t CheckLimits(std::uint16_t headerLength, std::int32_t numRecords,

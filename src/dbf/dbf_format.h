@@ -105,6 +105,10 @@ enum ResultCode : std::int32_t {
 
 // The text of a result code: the fixed message, or "Error code: <n>".
 std::string ErrorMessage(std::int32_t code);
+// The text of a load's result code: for an error number, what the system
+// calls it, the part of the file being read and the code ("Input/output
+// error reading the records (Error code: 5)"); ErrorMessage otherwise.
+std::string ReadFailureMessage(std::int32_t code, const std::string& part);
 
 // The limits of a file, tested in this order, the first failure deciding:
 // the records the header promises must fit in the file (kIncorrectFile),

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "dbf/ascii.h"
 #include "dbf/errors.h"
+#include "dbf/file_image.h"
 
 namespace dbf {
 
@@ -71,6 +74,33 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
   }
 }
 
+namespace {
+
+// 2048, as salvage_read.h's sector.
+constexpr std::uint64_t kFaultSector = 2048;
+std::function<bool(std::uint64_t)>& FailingSectors() {
+  static std::function<bool(std::uint64_t)> failing;
+  return failing;
+}
+
+}  // namespace
+
+void SetFailingSectorsForTesting(std::function<bool(std::uint64_t sector)> failing) {
+  FailingSectors() = std::move(failing);
+}
+
+void PauseBeforeRetry() {
+  // A damaged medium made by a test needs no time to settle.
+  if (FailingSectors()) return;
+  // 50 ms: long enough for a drive to try the sector anew, short enough
+  // that a few bad sectors cost well under a second.
+  struct timespec pause {
+    0, 50 * 1000 * 1000
+  };
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {
     Reset();
@@ -110,7 +140,13 @@ ReadableFile ReadableFile::Open(const std::string& name) {
   // O_NONBLOCK keeps the open of a FIFO without a writer from hanging; it
   // changes nothing for a regular file, the only kind accepted below.
   UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.Valid()) throw fail();
+  if (!fd.Valid()) {
+    // A missing file is what the message says; any other cause (a name
+    // too long, no permission, a failing disc) is told.
+    if (errno == ENOENT) throw fail();
+    const int cause = errno;
+    throw EFOpenError(fail().what() + std::string(": ") + std::strerror(cause));
+  }
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
   TryShareLock(fd.Get());
@@ -118,20 +154,68 @@ ReadableFile ReadableFile::Open(const std::string& name) {
 }
 
 std::int64_t ReadableFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const {
+  const PartialRead read = ReadUpToError(offset, buffer, length);
+  if (read.error != 0) {
+    errno = read.error;
+    return -1;
+  }
+  return static_cast<std::int64_t>(read.bytes);
+}
+
+ReadableFile ReadableFile::WithImage(ReadableFile file, std::shared_ptr<const FileImage> image) {
+  file.image_ = std::move(image);
+  return file;
+}
+
+ReadableFile::PartialRead ReadableFile::ReadFromImage(std::uint64_t offset, void* buffer,
+                                                      std::size_t length) const {
+  PartialRead read;
+  const std::uint64_t size = image_->Size();
+  if (offset >= size) return read;
+  std::uint64_t end = std::min<std::uint64_t>(offset + length, size);
+  // The bytes before the first unreadable sector in the range.
+  for (const ByteSpan& span : image_->Salvage().unreadable) {
+    if (span.end > offset && span.begin < end) {
+      end = std::max(offset, span.begin);
+      read.error = EIO;
+      break;
+    }
+  }
+  read.bytes = static_cast<std::size_t>(end - offset);
+  std::memcpy(buffer, image_->Data() + offset, read.bytes);
+  return read;
+}
+
+ReadableFile::PartialRead ReadableFile::ReadUpToError(std::uint64_t offset, void* buffer,
+                                                      std::size_t length) const {
+  if (image_) return ReadFromImage(offset, buffer, length);
   auto* out = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  while (done < length) {
+  PartialRead read;
+  if (const auto& failing = FailingSectors(); failing && length != 0 && offset < size_) {
+    const std::uint64_t last = std::min<std::uint64_t>(offset + length, size_) - 1;
+    for (std::uint64_t sector = offset / kFaultSector; sector <= last / kFaultSector; ++sector) {
+      if (!failing(sector)) continue;
+      // The read stops before the failing sector, as a drive's does.
+      const std::uint64_t stop = std::max(offset, sector * kFaultSector);
+      if (stop > offset)
+        read = ReadUpToError(offset, buffer, static_cast<std::size_t>(stop - offset));
+      if (read.error == 0) read.error = EIO;
+      return read;
+    }
+  }
+  while (read.bytes < length) {
     // Linux moves at most about 2 GiB per call; larger reads loop.
-    const ssize_t n =
-        ::pread(fd_.Get(), out + done, length - done, static_cast<off_t>(offset + done));
+    const ssize_t n = ::pread(fd_.Get(), out + read.bytes, length - read.bytes,
+                              static_cast<off_t>(offset + read.bytes));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return -1;
+      read.error = errno != 0 ? errno : EIO;
+      return read;
     }
     if (n == 0) break;  // end of file
-    done += static_cast<std::size_t>(n);
+    read.bytes += static_cast<std::size_t>(n);
   }
-  return static_cast<std::int64_t>(done);
+  return read;
 }
 
 }  // namespace dbf

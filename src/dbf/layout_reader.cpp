@@ -94,7 +94,7 @@ void LayoutReading::Wide() {
   HeaderImage image{};
   errno = 0;
   const std::int64_t got = file_.ReadAt(0, image.data(), image.size());
-  if (got < 0) return Refuse(std::strerror(errno));
+  if (got < 0) return Refuse(ReadFailureMessage(errno != 0 ? errno : EIO, "the header"));
   if (got < static_cast<std::int64_t>(image.size())) {
     return Refuse("too short for a DBF header (" + std::to_string(got) + " bytes)");
   }

@@ -10,6 +10,8 @@
 #include <optional>
 #include <system_error>
 
+#include "shell/disc_search.h"
+
 namespace shell {
 namespace {
 
@@ -134,7 +136,7 @@ ArchiveLocation ArchiveLocation::BesideProgram(const fs::path& programFolder,
   DiscSearch search;
   const bool programFolderHoldsNone = !HoldsAnyArchive(folder);
   if (programFolderHoldsNone) {
-    search = SearchArchiveDiscs(discRoots);
+    search = SearchArchiveDiscsWithin(discRoots, kDiscSearchLimit);
     if (search.disc) folders.push_back(search.disc->lexically_normal());
   }
   folders.push_back((folder / kDataFolderFromProgram).lexically_normal());

@@ -3,6 +3,9 @@
 #include "dbf/wide/code_page.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "dbf_test_support.h"
 
@@ -66,6 +69,8 @@ TEST(CodePage, DecodersOfEachFamily) {
        "a\ufffd"
        "b"},                        // undecodable byte replaced
       {"CP932", "\x82", "\ufffd"},  // sequence cut at the end
+      // A shift byte at the end, which the converter takes in before it fails.
+      {"ISO-2022-CN-EXT", "ab\x0e", "ab\ufffd"},
       // The program's own tables: letters of each, a byte kept from code page 437.
       {"Mazovia", "\x86\x8d\x98\x9b\xa0\xa7\xb0", "\u0105\u0107\u015a\u00a2\u0179\u017c\u2591"},
       {"KAMENICKY", "\x80\x87\x9b\xa8\xab\xe1", "\u010c\u010d\u0160\u0161\u0154\u00df"},
@@ -139,6 +144,25 @@ TEST(CodePage, ChoiceForATable) {
     const CodePageChoice choice = ChooseCodePage(c.driver, c.driverName, dir.File(c.table));
     EXPECT_EQ(choice.name, c.name) << c.table << " " << int{c.driver};
     EXPECT_EQ(choice.reason, c.reason) << c.table << " " << int{c.driver};
+  }
+}
+
+// A .cpg beside a table is read only as a small regular file: a FIFO (which
+// would wait for a writer), a link to a device that never ends, or a huge
+// file cost nothing and name no code page.
+TEST(CodePage, CpgThatIsNoSmallFile) {
+  TempDir dir;
+  WriteFile(dir.File("fifo.dbf"), "");
+  ASSERT_EQ(::mkfifo(dir.File("fifo.cpg").c_str(), 0600), 0);
+  WriteFile(dir.File("zero.dbf"), "");
+  std::filesystem::create_symlink("/dev/zero", dir.File("zero.cpg"));
+  WriteFile(dir.File("huge.dbf"), "");
+  WriteFile(dir.File("huge.cpg"), "1251");
+  std::filesystem::resize_file(dir.File("huge.cpg"), std::uint64_t{1} << 30);  // sparse
+  for (const char* table : {"fifo.dbf", "zero.dbf", "huge.dbf"}) {
+    const CodePageChoice choice = ChooseCodePage(0, "", dir.File(table));
+    EXPECT_EQ(choice.name, "CP1252") << table;
+    EXPECT_EQ(choice.reason, "default") << table;
   }
 }
 

@@ -23,6 +23,7 @@ constexpr const char* kCheckUsage =
     "value of every record, and print one line per file:\n"
     "  FILE: OK (N records)\n"
     "  FILE: N records read, M values are no values of their fields\n"
+    "  FILE: N records read, M records could not be read (<the cause>): records ...\n"
     "  FILE: <why it cannot be read, e.g. not a DBF file (version byte 0x89)>\n"
     "then a line for each thing in the file that does not agree with its header\n"
     "or that the tool reads in its own way (a record length, header length or\n"
@@ -34,9 +35,10 @@ constexpr const char* kCheckUsage =
     "  FILE: the browser would not open it: <the browser's error>\n"
     "  FILE: the browser reads N records, the file holds M\n\n"
     "  --help   show this help\n\n"
-    "Exit status: 0 when every file is read whole, 2 when any cannot be read,\n"
-    "when a record of a file is cut short or a value is no value of its field,\n"
-    "or when the output cannot be written.\n";
+    "Exit status: 0 when every file is read whole, 2 when any cannot be read or\n"
+    "loses records to a read error (a damaged medium), when a record of a file\n"
+    "is cut short or a value is no value of its field, or when the output cannot\n"
+    "be written.\n";
 
 std::string Records(std::uint64_t n) {
   return std::to_string(n) + (n == 1 ? " record" : " records");
@@ -92,7 +94,7 @@ int RunCheck(const std::vector<std::string>& args) {
     const char* shown = shownPath.c_str();
     const StandardInput input(path);
     if (const auto& problem = input.Problem()) {
-      output.Printf("%s: %s\n", shown, problem->c_str());
+      output.Printf("%s: %s\n", shown, OneLine(*problem).c_str());
       status = kExitError;
       continue;
     }
@@ -101,11 +103,17 @@ int RunCheck(const std::vector<std::string>& args) {
     const auto unreadable = dbf::WhyNotReadable(input.Path());
     const auto refused = unreadable ? unreadable : wide.Open(input.Path());
     if (refused) {
-      output.Printf("%s: %s\n", shown, refused->c_str());
+      output.Printf("%s: %s\n", shown, OneLine(*refused).c_str());
       status = kExitError;
     } else {
       const ValueCheck values = CheckValues(wide);
-      if (values.problems == 0 && values.readError.empty()) {
+      const dbf::LostRecords& lost = wide.Stream().Lost();
+      if (!lost.Empty()) {
+        // A damaged medium: the readable records are read, the others named.
+        output.Printf("%s: %s read, %s\n", shown, Records(values.records).c_str(),
+                      lost.Text().c_str());
+        status = kExitError;
+      } else if (values.problems == 0 && values.readError.empty()) {
         output.Printf("%s: OK (%s)\n", shown, Records(values.records).c_str());
       } else {
         output.Printf("%s: %s read, %llu %s\n", shown, Records(values.records).c_str(),
@@ -115,7 +123,7 @@ int RunCheck(const std::vector<std::string>& args) {
         status = kExitError;
       }
       for (const dbf::Disagreement& disagreement : wide.Layout().disagreements) {
-        output.Printf("%s: %s\n", shown, disagreement.text.c_str());
+        output.Printf("%s: %s\n", shown, OneLine(disagreement.text).c_str());
       }
       for (const std::string& told : values.told) output.Printf("%s: %s\n", shown, told.c_str());
       if (values.problems > values.told.size()) {
@@ -131,7 +139,7 @@ int RunCheck(const std::vector<std::string>& args) {
     if (!unreadable) {
       dbf::TMDBFTable table;
       if (const auto error = OpenArchiveTable(table, input.Path())) {
-        output.Printf("%s: the browser would not open it: %s\n", shown, error->c_str());
+        output.Printf("%s: the browser would not open it: %s\n", shown, OneLine(*error).c_str());
       } else if (!refused &&
                  static_cast<std::uint64_t>(table.RecordCount()) != wide.Area().records) {
         output.Printf("%s: the browser reads %s, the file holds %llu\n", shown,

@@ -216,13 +216,26 @@ int DumpRecords(Records& records, const DumpOptions& options, OutputBuffer& outp
   }
 
   int status = kExitOk;
-  Progress progress(records.Total());
+  Progress progress("dump", records.Total());
   RecordBlock block(output);
   std::string scratch, padded, readError;
   JsonValue value;
+  std::int64_t record = 0;
+  // A field whose text could not be had, named; the dump goes on.
+  static constexpr const char* kNoMemory = "not enough memory for its text";
+  const auto ReportField = [&](int i, const std::string& cause) {
+    progress.Clear();
+    const std::string& name = records.Names()[static_cast<std::size_t>(i)];
+    records.Report(
+        "record " + std::to_string(record) + ", " +
+        dbf::FieldLabel(records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name),
+                        static_cast<std::size_t>(i) + 1) +
+        ": " + cause);
+    status = kExitError;
+  };
   ChosenRecords<Records> chosenRecords(records, selection, filter);
   while (chosenRecords.Next(readError)) {
-    const std::int64_t record = records.RecordNumber();
+    record = records.RecordNumber();
     if (json && columnCount == 0) block.Put("{");
     const std::string_view bytes = records.Record();
     // The short fields' keys, in their order, each asked for in its table.
@@ -281,16 +294,11 @@ int DumpRecords(Records& records, const DumpOptions& options, OutputBuffer& outp
           }
         }
         text = records.View(i, scratch);
-      } catch (const dbf::Exception& e) {
-        progress.Clear();
-        const std::string& name = records.Names()[static_cast<std::size_t>(i)];
-        records.Report("record " + std::to_string(record) + ", " +
-                       dbf::FieldLabel(
-                           records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name),
-                           static_cast<std::size_t>(i) + 1) +
-                       ": " + e.what());
+      } catch (const std::exception& e) {
+        // A value that is none, a memo the medium no longer gives, or one
+        // too big for memory: named, and the dump goes on.
+        ReportField(i, dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? kNoMemory : e.what());
         text = {};
-        status = kExitError;
         if (typed) {
           block.Put("null");
           out = block.Room(recordRoom);
@@ -302,14 +310,24 @@ int DumpRecords(Records& records, const DumpOptions& options, OutputBuffer& outp
       // there instead of a padded copy.
       constexpr std::size_t kLongText = 4096;
       std::string_view room = bytes;
-      if (text.size() > kLongText && text.data() == scratch.data()) {
+      try {
+        if (text.size() > kLongText && text.data() == scratch.data()) {
+          const std::size_t size = text.size();
+          scratch.append(TextEncoder::kReadablePast, '\0');
+          text = std::string_view(scratch).substr(0, size);
+          room = scratch;
+        }
+        const std::string_view written = WriteField(block, encoder, text, room, padded);
+        if (step.kind == FieldStep::kShort && !failed) step.shortTexts->Keep(key, written);
+      } catch (const std::bad_alloc&) {
+        // A text too big to be written (a memo): the field stays empty.
         const std::size_t size = text.size();
-        scratch.append(TextEncoder::kReadablePast, '\0');
-        text = std::string_view(scratch).substr(0, size);
-        room = scratch;
+        text = {};
+        std::string().swap(scratch);
+        std::string().swap(padded);
+        ReportField(i, "its text of " + std::to_string(size) + " bytes does not fit in memory");
+        WriteField(block, encoder, {}, bytes, padded);
       }
-      const std::string_view written = WriteField(block, encoder, text, room, padded);
-      if (step.kind == FieldStep::kShort && !failed) step.shortTexts->Keep(key, written);
       out = block.Room(recordRoom);
     }
     block.End(lineEnd.WriteAt(out));
@@ -324,6 +342,7 @@ int DumpRecords(Records& records, const DumpOptions& options, OutputBuffer& outp
     status = kExitError;
     output.Abandon();  // an output file is not put in place with records missing
   }
+  if (records.ReportLost()) status = kExitError;
   if constexpr (std::is_same_v<Records, ToolRecords>) {
     if (records.LeftBytesUnread()) status = kExitError;
   }
@@ -361,7 +380,7 @@ int DumpFile(const DumpOptions& options, const std::string& path,
       PrintError(*error);
       return kExitError;
     }
-    TableRecords records(table);
+    TableRecords records(table, path);
     return DumpRecords(records, options, output);
   }
   dbf::RecordStream stream;
@@ -369,7 +388,7 @@ int DumpFile(const DumpOptions& options, const std::string& path,
     PrintError(*error);
     return kExitError;
   }
-  StreamedRecords records(stream, dateFormat);
+  StreamedRecords records(stream, dateFormat, path);
   return DumpRecords(records, options, output);
 }
 

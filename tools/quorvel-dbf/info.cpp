@@ -211,7 +211,7 @@ void PrintJson(const TableInfo& info, std::string& out) {
 }
 
 void PrintText(const TableInfo& info, OutputBuffer& output) {
-  output.Printf("File:            %s\n", info.path.c_str());
+  output.Printf("File:            %s\n", OneLine(info.path).c_str());
   if (info.variant) {
     output.Printf("Version:         %u (0x%02x), %s\n", info.version, info.version,
                   info.variant->c_str());

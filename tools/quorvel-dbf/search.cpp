@@ -20,6 +20,7 @@
 #include "dbf/search_table.h"
 #include "open_table.h"
 #include "output_buffer.h"
+#include "progress.h"
 #include "record_selection.h"
 #include "standard_input.h"
 #include "subcommands.h"
@@ -115,15 +116,18 @@ class Report {
   }
 
   // Prints what is left and gives the exit status; `error` (a field whose
-  // text could not be made) is printed after the lines found before it.
-  int Finish(const std::string& error) {
+  // text could not be made) is printed after the lines found before it, and
+  // so are the records that could not be read (`lost`), which were not
+  // searched.
+  int Finish(const std::string& error, const dbf::LostRecords& lost = {}) {
     if (options_.all && options_.count && error.empty()) {
       output_.Text() = std::to_string(found_) + "\n";
     }
-    if (!error.empty() || options_.incomplete) {
+    if (!error.empty() || options_.incomplete || !lost.Empty()) {
       // The lines found before the error come first.
       const int status = output_.Finish(kExitError);
       if (!error.empty()) ReportProblem(options_, error);
+      ReportLostRecords(options_.path, lost);
       return status;
     }
     return output_.Finish(found_ > 0 ? kExitOk : kExitNotFound);
@@ -203,7 +207,7 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
   } catch (const dbf::Exception& e) {
     error = AtRecord(table.RecordNumber(), e.what());
   }
-  return report.Finish(error);
+  return report.Finish(error, table.Structure().Lost);
 }
 
 // The records of `stream`, read front to back a block at a time (only one
@@ -251,20 +255,23 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
   // Find-next looks at the records after the first `start` only, and both
   // from --first on.
   const std::int64_t before = options.selection.first - 1;
-  for (std::int64_t skip = options.all ? before : std::max<std::int64_t>(options.start, before);
-       skip > 0;) {
+  const std::int64_t skipped = options.all ? before : std::max<std::int64_t>(options.start, before);
+  for (std::int64_t skip = skipped; skip > 0;) {
     const auto run = stream.NextRun(static_cast<std::size_t>(skip), readError);
     if (!run) break;
-    const auto records = static_cast<std::int64_t>(run->size() / stream.RecordLength());
-    skip -= records;
-    first += records;
+    // The records passed over as unreadable count too.
+    skip = skipped - (stream.NumberOfLast() - 1 +
+                      static_cast<std::int64_t>(run->size() / stream.RecordLength()));
   }
   // Runs of a few dozen records keep the bytes a scan has just read in cache.
   constexpr std::size_t kRunRecords = 64;
+  Progress progress("search", stream.Capacity(), 1);
   bool going = readError.empty();
   while (going) {
     const auto run = stream.NextRun(kRunRecords, readError);
     if (!run) break;
+    first = stream.NumberOfLast();
+    progress.Update(first);
     std::size_t at = 0;
     try {
       going = matcher.ScanRun(*run, stream.RecordLength(), at,
@@ -290,10 +297,10 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
       }
       break;
     }
-    first += static_cast<std::int64_t>(run->size() / stream.RecordLength());
   }
+  progress.Clear();
   if (wide && !readError.empty()) readError = wide->Table().ExplainReadError(readError);
-  return report.Finish(error.empty() ? readError : error);
+  return report.Finish(error.empty() ? readError : error, stream.Lost());
 }
 
 // The file as the browser reads it, streamed.
@@ -342,14 +349,23 @@ int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat&
   Report report(options, records.Source());
   std::string error, readError, text, listText;
   bool going = true;
+  Progress progress("search", records.Total());
   while (going && records.Next(readError)) {
     const std::int64_t number = records.RecordNumber();
+    progress.Update(number);
     if ((!options.all && number <= options.start) || number < options.selection.first) continue;
     int reading = -1;  // the field being read, for a value that is no value
     try {
       for (const int i : selected) {
         reading = i;
-        records.Text(i, text);
+        try {
+          records.Text(i, text);
+        } catch (const dbf::EReadError& e) {
+          // A memo the medium no longer gives: named, and the search goes on.
+          ReportProblem(options, AtRecord(number, e.what()));
+          options.incomplete = true;
+          continue;
+        }
         if (finder.Find(text) == dbf::TFoldedFinder::npos) continue;
         reading = listed;
         if (options.all && !options.count && listed != i) records.Text(listed, listText);
@@ -363,7 +379,8 @@ int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat&
       break;
     }
   }
-  return report.Finish(error.empty() ? readError : error);
+  progress.Clear();
+  return report.Finish(error.empty() ? readError : error, records.Stream().Lost());
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ bool AddTable(SqliteWriter& writer, ToolRecords& records, const std::string& nam
   sqlite3_stmt* const s = statement.get();
 
   std::vector<Cell> cells(columns.fields.size());
-  Progress progress(records.Total());
+  Progress progress("dump", records.Total());
   ChosenRecords<ToolRecords> chosen(records, selection, filter);
   std::string readError;
   while (chosen.Next(readError)) {
@@ -292,8 +292,10 @@ bool AddTable(SqliteWriter& writer, ToolRecords& records, const std::string& nam
     records.Report(readError);
     return false;
   }
-  // A record cut short at the file's end: those before it are in.
+  // A record cut short at the file's end: those before it are in; so are
+  // the records a damaged medium still gives, the others named.
   if (records.LeftBytesUnread()) valueFailed = true;
+  if (records.ReportLost()) valueFailed = true;
   skippedDeleted = chosen.SkippedDeleted();
   return true;
 }

@@ -1,12 +1,14 @@
 // A table named "-" is read from standard input. A table is read by
 // offsets (its header, then its records, perhaps twice), so standard input
-// that is no regular file (a pipe) is first copied into a file of a private
-// temporary folder, removed again when this goes. A table read so has no
-// memo file and no .cpg file beside it.
+// that is no regular file (a pipe) is first copied into a temporary file
+// that has no name (in $TMPDIR, else /tmp): it goes with the process, however
+// that ends. A table read so has no memo file and no .cpg file beside it.
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "dbf/file_io.h"
 
 namespace quorvel_dbf {
 
@@ -25,7 +27,8 @@ class StandardInput {
   const std::optional<std::string>& Problem() const { return problem_; }
 
  private:
-  std::string path_, folder_;
+  std::string path_;
+  dbf::UniqueFd copy_;  // the copy of a pipe
   bool standardInput_ = false;
   std::optional<std::string> problem_;
 };

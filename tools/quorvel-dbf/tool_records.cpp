@@ -103,7 +103,7 @@ bool ToolRecords::AllBrowserTexts() const {
 
 bool ToolRecords::Next(std::string& error) {
   while (const auto record = table_.Next(error)) {
-    ++number_;
+    number_ = table_.Stream().NumberOfLast();
     const bool deleted = static_cast<std::uint8_t>(record->front()) == dbf::kDeletedFlag;
     if ((deleted_ == DeletedRecords::kSkip && deleted) ||
         (deleted_ == DeletedRecords::kOnly && !deleted)) {

@@ -60,6 +60,9 @@ class ToolRecords {
   // Whether a record of the file was left unread (cut short): the exit
   // status is then 2.
   bool LeftBytesUnread() const { return table_.Area().recordCut; }
+  // Names the records of a damaged medium that could not be read; whether
+  // there were any.
+  bool ReportLost() { return ReportLostRecords(path_, table_.Stream().Lost()); }
   // Prints a problem met while reading, naming the file.
   void Report(const std::string& cause) const { PrintFileError(path_, cause); }
   const dbf::CodePageChoice& CodePage() const { return codePage_; }

@@ -253,7 +253,10 @@ std::string TextDecoder::ToUtf8(std::string_view bytes) const {
     out.append(buffer, static_cast<std::size_t>(o - buffer));
     if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
     // EILSEQ or EINVAL (a sequence cut at the end): one byte becomes U+FFFD.
+    // Some converters (ISO-2022-CN-EXT on a shift byte at the end) fail
+    // after taking in the last byte: nothing is left to pass over then.
     AppendReplacement(out);
+    if (inLeft == 0) break;
     ++in;
     --inLeft;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);

@@ -59,7 +59,10 @@ class MemoFile {
 
   // The memo at `block`. Block 0 is no memo (an empty value); a problem
   // with the block ("memo block 7 lies beyond the end of the memo file")
-  // gives nothing and sets `problem`.
+  // gives nothing and sets `problem`. A memo whose bytes the medium no
+  // longer gives, after reading again sector by sector (salvage_read.h),
+  // raises EReadError; one too big for memory raises Exception: the memos
+  // beside it are read as ever.
   std::optional<Memo> Read(std::uint64_t block, std::string& problem) const;
 
   // Where the blocks the table's records use can be learned: asked once,
