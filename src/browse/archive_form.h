@@ -38,6 +38,7 @@ class DBDataSource;
 class DBNavigator;
 class EntryLabel;
 class PictureBox;
+class RecordAnnouncer;
 }  // namespace ui
 
 class TArchiveForm : public QWidget {
@@ -105,6 +106,7 @@ class TArchiveForm : public QWidget {
   void CreateSearchRow();
   void CreateSideBar();
   void NameFieldDisplays();
+  void AnnounceRecords();
   void ConnectEvents();
   void OpenTable();
   // The focusable controls in tab order.
@@ -124,4 +126,6 @@ class TArchiveForm : public QWidget {
     int textId;
   };
   std::vector<TextLabel> textLabels_;
+  // Tells a screen reader of each record shown; none without a field text.
+  ui::RecordAnnouncer* announcer_ = nullptr;
 };

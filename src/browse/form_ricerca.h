@@ -40,8 +40,9 @@ namespace shell {
 class TFormPlacement;
 }
 namespace ui {
+class SpokenNotice;
 class TUniformListView;
-}
+}  // namespace ui
 
 namespace browse {
 class TSearchResultModel;
@@ -99,4 +100,6 @@ class TFormRicerca : public QWidget {
   void AddToHistory(const QString& text);
 
   browse::TSearchResultModel* results_ = nullptr;
+  // Tells a screen reader how many lines a search found.
+  ui::SpokenNotice* countNotice_ = nullptr;
 };
