@@ -11,7 +11,7 @@ QUORVEL_PACKAGES=(
   dpkg-dev file lintian appstream desktop-file-utils man-db bash-completion
   python3-dbfread
   qt6-base-private-dev libwayland-dev qt6-wayland weston openbox x11-utils
-  at-spi2-core python3-pyatspi dbus-x11
+  at-spi2-core python3-pyatspi dbus-x11 orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 
 quorvel_install_packages() {
