@@ -9,18 +9,9 @@ assistive technology drives it.
 
 PROGRAM reads the sample archives beside it."""
 
-import signal
-import sys
 
-from at_spi_session import Session, Timeout, wait_for
+from at_spi_session import Session, Timeout, check, checked, run_test, wait_for
 
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL: " + what, file=sys.stderr)
 
 
 def main(program):
@@ -213,17 +204,8 @@ def main(program):
             raise Timeout("the program did not end after Uscita")
         check(status == 0, "the program ends with status 0 after Uscita, not %s" % status)
 
-    if failures:
-        print("%d check(s) failed" % len(failures), file=sys.stderr)
-        return 1
-    return 0
+    return checked()
 
 
 if __name__ == "__main__":
-    # A test run that is stopped still ends the buses and the program it started.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    try:
-        sys.exit(main(sys.argv[1]))
-    except Timeout as error:
-        print("FAIL: %s" % error, file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

@@ -9,9 +9,10 @@ In the main menu and in each of the four archive windows and their search
 dialogs it checks what Orca says: the window's title, every field in a
 read-all of the window (each caption once), a field as caption and value,
 a side-bar entry with its key, the navigator and its focused button, the
-new record after Right, after a find and Search Again and after a jump from
-the dialog's list, the dialog's count of lines found and the first line on
-the first Down.
+new record after Right, after a find and Search Again, after a jump from
+the dialog's list and after End and Home (said to be the last and the
+first), the dialog's count of lines found and the first line on the first
+Down.
 
     orca_test.py PROGRAM     (under tests/support/with_xvfb.sh, with
                               Debian's /usr/bin/python3)
@@ -27,13 +28,12 @@ import os
 import pty
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import threading
 import tty
 
-from at_spi_session import Session, Timeout, end, wait_for
+from at_spi_session import Session, Timeout, check, checked, end, run_test, wait_for
 
 SKIPPED = 77
 SPEECHD_MODULES = "/usr/lib/speech-dispatcher-modules"
@@ -78,13 +78,6 @@ WINDOWS = [
 ]
 SIDE_BAR_ENTRY = ("Menu Principale", "Alt+M")
 
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL: " + what, file=sys.stderr)
 
 
 def why_not_here():
@@ -311,10 +304,7 @@ def main(program):
             raise Timeout("the program did not end after Uscita")
         check(status == 0, "the program ends with status 0 after Uscita, not %s" % status)
 
-    if failures:
-        print("%d check(s) failed" % len(failures), file=sys.stderr)
-        return 1
-    return 0
+    return checked()
 
 
 def run_window(w, speech, hear):
@@ -432,12 +422,20 @@ def run_window(w, speech, hear):
     keys("Escape")
     hear("the window after the dialog", lambda said: said.startswith(title), mark)
 
+    # Out of the search box (it keeps End and Home to itself): the last and
+    # the first record, each said to be so.
+    mark = speech.mark()
+    keys("shift+Tab")
+    hear("the control before the search box",
+         lambda said: said.rstrip(".").endswith(("push button", "read only text")), mark)
+    mark = speech.mark()
+    keys("End")
+    hear("the last record", lambda said: said.startswith("notification %s " % caption) and
+         said.endswith(" Last record."), mark)
+    mark = speech.mark()
+    keys("Home")
+    hear("the first record", "notification %s %s First record" % (caption, w["first"]), mark)
+
 
 if __name__ == "__main__":
-    # A test run that is stopped still ends what it started.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    try:
-        sys.exit(main(sys.argv[1]))
-    except Timeout as error:
-        print("FAIL: %s" % error, file=sys.stderr)
-        sys.exit(1)
+    run_test(main)
