@@ -77,6 +77,7 @@ WINDOWS = [
          lines=("Ottobit Interattiva", "Pinguino Ribelle")),
 ]
 SIDE_BAR_ENTRY = ("Menu Principale", "Alt+M")
+MENU_ENTRIES = (("Database Recensioni", "Alt+R"), ("Database Demo", "Alt+D"))
 
 
 
@@ -288,6 +289,8 @@ def main(program):
         mark = speech.mark()
         keys("Insert+KP_Enter")  # Orca: speak the window's title
         hear("the menu's title", menu, mark)
+        review_lines("the main menu", speech, hear,
+                     [(entry, "%s push button %s" % (entry, key)) for entry, key in MENU_ENTRIES])
         transcript("main menu", start)
 
         for window in WINDOWS:
@@ -305,6 +308,28 @@ def main(program):
         check(status == 0, "the program ends with status 0 after Uscita, not %s" % status)
 
     return checked()
+
+
+def review_lines(where, speech, hear, targets):
+    """Flat review from the top of the window, a line at a time: on the
+    first line that begins with each target's text in turn, the object
+    under review is to be spoken as the target says."""
+    mark = speech.mark()
+    keys("Insert+KP_Home")  # Orca: review from the top
+    hear("flat review at the top", lambda said: True, mark)
+    for target, spoken in targets:
+        for _ in range(12):
+            mark = speech.mark()
+            keys("KP_Page_Up")  # the next line
+            line = speech.since(hear("the next line", lambda said: True, mark))[0]
+            if line.startswith(target):
+                break
+        else:
+            check(False, "%s: no line of flat review begins with %r" % (where, target))
+            continue
+        mark = speech.mark()
+        keys("Insert+KP_Begin")  # the object under review
+        hear("%s under review" % target, spoken, mark)
 
 
 def run_window(w, speech, hear):
@@ -339,24 +364,10 @@ def run_window(w, speech, hear):
 
     # Line by line from the top: the side-bar entry with its key, then the
     # headline field as caption and value (the current-object command).
-    mark = speech.mark()
-    keys("Insert+KP_Home")
-    hear("flat review at the top", lambda said: said.startswith(w["heading"]), mark)
     entry, key = SIDE_BAR_ENTRY
-    for target, spoken in ((entry, "%s push button %s" % (entry, key)),
-                           (w["first"], "%s %s label" % (caption, w["first"]))):
-        for _ in range(12):
-            mark = speech.mark()
-            keys("KP_Page_Up")  # the next line
-            line = speech.since(hear("the next line", lambda said: True, mark))[0]
-            if line.startswith(target):
-                break
-        else:
-            check(False, "%s: no line of flat review begins with %r" % (w["heading"], target))
-            continue
-        mark = speech.mark()
-        keys("Insert+KP_Begin")  # the object under review
-        hear("%s under review" % target, spoken, mark)
+    review_lines(w["heading"], speech, hear,
+                 ((entry, "%s push button %s" % (entry, key)),
+                  (w["first"], "%s %s label" % (caption, w["first"]))))
 
     # Right: the navigator's next button, then the new record.
     mark = speech.mark()
