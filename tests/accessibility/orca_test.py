@@ -239,6 +239,11 @@ class Desktop:
 
         prefs = os.path.join(data, "orca")
         os.makedirs(prefs)
+        # Orca takes two presses of a key as a double press (read-all is
+        # KP_Add twice) only within half a second of taking in the first; on
+        # a loaded machine it can be busier than that with the first.
+        with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
+            f.write("import orca.settings\norca.settings.doubleClickTimeout = 3.0\n")
         self.speech = Speech(self.log)
         self._start(["orca", "--user-prefs", prefs, "--debug-file", self.speech.path])
         self.speech.hear("Orca to start", "Screen reader on", 0, 120)
