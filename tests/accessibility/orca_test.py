@@ -215,15 +215,15 @@ class Desktop:
         wait_for("openbox", lambda: b"window id" in subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True).stdout, 60)
 
-        # Its own speech server, where Orca looks for it, never timing out;
-        # it goes to the background as when Orca starts it (in the
-        # foreground, --run-single, it stopped answering in the middle of a
-        # read-all), and is ended by the process id it writes.
+        # Its own speech server, where Orca looks for it; it goes to the
+        # background as when Orca starts it, and is ended by the process id
+        # it writes. Should that be missed, it ends itself two minutes after
+        # its last client (Orca) has gone.
         runtime = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher")
         os.makedirs(runtime, exist_ok=True)
         socket = os.path.join(runtime, "speechd.sock")
         pid_file = os.path.join(runtime, "speechd.pid")
-        subprocess.run(["speech-dispatcher", "--spawn", "--timeout", "0", "--config-dir", config,
+        subprocess.run(["speech-dispatcher", "--spawn", "--timeout", "120", "--config-dir", config,
                         "--communication-method", "unix_socket", "--socket-path", socket,
                         "--pid-file", pid_file, "--log-dir", runtime],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
