@@ -21,7 +21,7 @@ QUORVEL_TEST_PACKAGES=(
   dpkg-dev file lintian appstream desktop-file-utils xdg-utils man-db bash-completion
   python3-dbfread sqlite3
   weston openbox
-  at-spi2-core python3-pyatspi dbus-x11
+  at-spi2-core python3-pyatspi dbus-x11 orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   fuse3 libfuse3-dev
 )
 

@@ -39,6 +39,7 @@
 #include "ui/label_alignment.h"
 #include "ui/message_box.h"
 #include "ui/picture_box.h"
+#include "ui/record_announcer.h"
 #include "ui/table_walk.h"
 #include "ui/widget_color.h"
 #include "ui/window_activation.h"
@@ -210,6 +211,17 @@ void TArchiveForm::CreateControls() {
   CreateSearchRow();
   CreateSideBar();
   NameFieldDisplays();
+  AnnounceRecords();
+}
+
+// The first field text of the layout is the window's headline (the title or
+// the name), said whenever another record is shown.
+void TArchiveForm::AnnounceRecords() {
+  for (const TControlDesign& design : layout_) {
+    if (design.kind != TControlKind::FieldText) continue;
+    announcer_ = new ui::RecordAnnouncer(Control<ui::DBText>(design.name), DataSource, this);
+    return;
+  }
 }
 
 // Each field display is named by its caption for assistive technology. A
@@ -483,8 +495,11 @@ void TArchiveForm::RunSearch(bool again) {
     BtnSearchAgain->setEnabled(false);
     // Back to the record shown when the search began (nothing on an empty table).
     Table.FirstThenMoveBy(shown - 1);
-  } else if (!again) {
-    BtnSearchAgain->setEnabled(true);
+  } else {
+    if (!again) BtnSearchAgain->setEnabled(true);
+    // A move to another record is told as any move; finding the record
+    // already shown is told too, or the search would seem to do nothing.
+    if (found == shown && announcer_ != nullptr) announcer_->SayCurrent();
   }
 }
 

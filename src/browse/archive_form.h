@@ -39,6 +39,7 @@ class DBDataSource;
 class DBNavigator;
 class EntryLabel;
 class PictureBox;
+class RecordAnnouncer;
 }  // namespace ui
 
 class TArchiveForm : public QWidget {
@@ -108,6 +109,7 @@ class TArchiveForm : public QWidget {
   void CreateSearchRow();
   void CreateSideBar();
   void NameFieldDisplays();
+  void AnnounceRecords();
   void ConnectEvents();
   void OpenTable();
   // FormCreate, now or once the start-up has read the table's file.
@@ -133,4 +135,6 @@ class TArchiveForm : public QWidget {
   std::vector<TextLabel> textLabels_;
   bool awaitingFile_ = false;  // FormCreate waits for the table's file
   bool showWanted_ = false;    // shown meanwhile
+  // Tells a screen reader of each record shown; none without a field text.
+  ui::RecordAnnouncer* announcer_ = nullptr;
 };

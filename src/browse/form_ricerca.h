@@ -40,8 +40,9 @@ namespace shell {
 class TFormPlacement;
 }
 namespace ui {
+class SpokenNotice;
 class TUniformListView;
-}
+}  // namespace ui
 
 namespace browse {
 class TSearchResultModel;
@@ -101,4 +102,6 @@ class TFormRicerca : public QWidget {
 
   browse::TSearchResultModel* results_ = nullptr;
   bool shownBefore_ = false;
+  // Tells a screen reader how many lines a search found.
+  ui::SpokenNotice* countNotice_ = nullptr;
 };

@@ -106,6 +106,9 @@ void DBText::DataChanged() {
   if (QAccessible::isActive()) {
     QAccessibleTextUpdateEvent event(this, 0, old, text_);
     QAccessible::updateAccessibility(&event);
+    // The name is the text too; a screen reader keeps names until told.
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
   }
 }
 

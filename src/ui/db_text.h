@@ -13,9 +13,9 @@
 // and when the focus leaves. Without a selection the control is drawn
 // exactly as before; the other keys go on to the window.
 //
-// To assistive technology it is a read-only label named by its caption (the
-// window's label above it), holding the text shown; each new text is
-// announced as a change of that text.
+// To assistive technology it is a read-only label labelled by its caption
+// (the window's label above it), named by and holding the text shown; each
+// new text is announced as a change of that text and of the name.
 //
 // Two sizings, as the window layouts use them:
 //  - auto-size: the control takes the width and height of its text on one
