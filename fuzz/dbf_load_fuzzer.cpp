@@ -5,12 +5,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dbf/dbf_access.h"
+#include "dbf/dbf_format.h"
 #include "dbf/errors.h"
 #include "fuzz_input.h"
 
@@ -46,11 +49,16 @@ bool Load(dbf::TDBFAccess& access, const std::string& path) {
 }
 
 // The records a file holds: every whole record from the header length on,
-// less the last when it begins with the end byte and nothing follows it.
+// up to the first whose flag is the end byte at or after the header's
+// count, less the last when it begins with the end byte and nothing follows
+// it.
 std::size_t RecordsHeld(const std::uint8_t* data, std::size_t size, std::size_t headerLength,
-                        std::size_t recordLength) {
+                        std::size_t recordLength, std::uint32_t statedRecords) {
   if (recordLength == 0 || headerLength >= size) return 0;
   const std::size_t whole = (size - headerLength) / recordLength;
+  for (std::size_t i = statedRecords; i < whole; ++i) {
+    if (data[headerLength + i * recordLength] == 0x1a) return i;
+  }
   const bool lastIsEnd = whole > 0 && headerLength + whole * recordLength == size &&
                          data[headerLength + (whole - 1) * recordLength] == 0x1a;
   return lastIsEnd ? whole - 1 : whole;
@@ -67,8 +75,10 @@ void CheckLoaded(const dbf::TDBFAccess& access, const std::uint8_t* data, std::s
   for (std::size_t i = 0; i < s.RecordList->Count(); ++i) {
     if (s.RecordList->Text(i).size() != s.RecordLength) Fail("record length");
   }
-  // An end byte in a flag's place ends the records only at the file's end.
-  if (s.RecordList->Count() != RecordsHeld(data, size, s.HeaderLength, s.RecordLength)) {
+  // An end byte in a flag's place ends the records at the file's end, and
+  // at or after the header's count.
+  if (s.RecordList->Count() != RecordsHeld(data, size, s.HeaderLength, s.RecordLength,
+                                           static_cast<std::uint32_t>(s.NumRecords))) {
     Fail("records lost or made up");
   }
 }
@@ -113,15 +123,56 @@ void CheckRoundTrip(dbf::TDBFAccess& access) {
   }
 }
 
+// The same file on a damaged medium: sectors chosen by its last byte fail.
+// The load is refused with a loader message or the read error of its
+// header, or it keeps every record outside the failing sectors, the same as
+// the whole load's, and names the others: none made up, none lost unnamed.
+void CheckDamaged(const dbf::TDBFAccess* whole, const std::uint8_t* data, std::size_t size,
+                  const std::string& path) {
+  const fuzz_input::DamagedMedium damaged(static_cast<std::uint8_t>(1 + data[size - 1] % 2));
+  dbf::TDBFAccess access;
+  std::string message;
+  access.OnError = [&](const void*, const std::string& m) { message = m; };
+  try {
+    access.LoadFromFile(path);
+  } catch (const dbf::EAbort&) {
+    if (!IsLoaderMessage(message) && message != dbf::ReadFailureMessage(EIO, "the header")) {
+      Fail("unexpected report on a damaged medium:", message);
+    }
+    return;
+  }
+  const auto& s = access.Structure();
+  const std::vector<std::uint64_t>& lost = s.Lost.numbers;
+  for (std::size_t i = 1; i < lost.size(); ++i) {
+    if (lost[i] <= lost[i - 1]) Fail("lost records out of order");
+  }
+  if (!whole) return;  // the whole file was refused: a damaged one may load
+  const dbf::TRecordList& all = *whole->Structure().RecordList;
+  // Zeros stand for unreadable bytes: an end byte there is gone, so the
+  // damaged load may count more records, never fewer.
+  if (s.RecordList->Count() + lost.size() < all.Count()) Fail("records lost unnamed");
+  std::size_t kept = 0, next = 0;
+  for (std::uint64_t number = 1; number <= all.Count(); ++number) {
+    if (next < lost.size() && lost[next] == number) {
+      ++next;
+      continue;
+    }
+    if (kept >= s.RecordList->Count() || s.RecordList->Text(kept) != all.Text(number - 1)) {
+      Fail("a readable record changed on a damaged medium");
+    }
+    ++kept;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = WorkFolder() + "/input.dbf";
   WriteInput(path, data, size);
   dbf::TDBFAccess access;
-  if (Load(access, path)) {
-    CheckLoaded(access, data, size);
-    CheckRoundTrip(access);
-  }
+  const bool loaded = Load(access, path);
+  if (loaded) CheckLoaded(access, data, size);
+  if (size > 0) CheckDamaged(loaded ? &access : nullptr, data, size, path);
+  if (loaded) CheckRoundTrip(access);
   return 0;
 }

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "dbf/file_io.h"
+
 namespace fuzz_input {
 
 // Each target defines its own name, used in its messages and its folder.
@@ -37,5 +39,22 @@ inline void WriteInput(const std::string& path, const std::uint8_t* data, std::s
     Fail("cannot write", path);
   }
 }
+
+// A damaged medium for one scope (file_io.h's read-fault seam): with
+// `pattern` not 0, every sector s for which (s + pattern) % 3 == 0 fails;
+// with 0, none does. Reads that fail are salvaged sector by sector
+// (salvage_read.h), so every reader meets a failing read this way.
+class DamagedMedium {
+ public:
+  explicit DamagedMedium(std::uint8_t pattern) {
+    if (pattern != 0) {
+      dbf::SetFailingSectorsForTesting(
+          [pattern](std::uint64_t sector) { return (sector + pattern) % 3 == 0; });
+    }
+  }
+  ~DamagedMedium() { dbf::SetFailingSectorsForTesting({}); }
+  DamagedMedium(const DamagedMedium&) = delete;
+  DamagedMedium& operator=(const DamagedMedium&) = delete;
+};
 
 }  // namespace fuzz_input

@@ -102,12 +102,17 @@ BrowserCommandLine ParseBrowserCommandLine(const std::vector<std::string>& args)
   BrowserCommandLine line;
   line.chooseFolder = chooseFolder;
   if (operands.empty()) return line;
+  const std::filesystem::path named = operands.front();
   std::error_code error;
-  if (!std::filesystem::is_directory(operands.front(), error)) {
-    const bool exists = std::filesystem::exists(operands.front(), error);
-    return Error("'" + operands.front() + "' " + (exists ? "is not a folder" : "does not exist"));
+  if (std::filesystem::is_directory(named, error)) {
+    line.folder = named;
+    return line;
   }
-  line.folder = operands.front();
+  if (!std::filesystem::exists(named, error))
+    return Error("'" + operands.front() + "' does not exist");
+  // A file (an archive dropped on the program's icon, or opened with it):
+  // the archives are read from its folder.
+  line.folder = named.has_parent_path() ? named.parent_path() : std::filesystem::path(".");
   return line;
 }
 
@@ -116,10 +121,10 @@ std::string BrowserUsage() {
          "       quorvel-disc --choose-folder\n"
          "Browse the archives of the Quorvel cover disc: reviews.dbf, cd_demos.dbf,\n"
          "patches.dbf and company.dbf (names in any letter case).\n\n"
-         "  FOLDER      read the archives from FOLDER (a mounted disc, a copied folder);\n"
-         "              without it, from the program's own folder, else from a\n"
-         "              mounted disc that holds them, else from the installed\n"
-         "              samples in ../share/quorvel-disc\n"
+         "  FOLDER      read the archives from FOLDER (a mounted disc, a copied folder;\n"
+         "              a file names its folder); without it, from the program's own\n"
+         "              folder, else from a mounted disc that holds them, else from\n"
+         "              the installed samples in ../share/quorvel-disc\n"
          "  --choose-folder  choose the archives' folder in a dialog first\n"
          "  --help      show this help\n"
          "  --version   show the program's version\n\n"

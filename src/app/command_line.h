@@ -19,8 +19,9 @@ struct BrowserCommandLine {
   std::string error;          // kError: one line saying what is wrong
 };
 
-// Reads the arguments after the program's name. FOLDER must be an existing
-// folder, and is not given with --choose-folder; Qt's options (with their
+// Reads the arguments after the program's name. FOLDER must exist, and is
+// not given with --choose-folder; a file names its folder (a file dropped on
+// the program's icon); Qt's options (with their
 // values) are passed over; "--" ends the options.
 BrowserCommandLine ParseBrowserCommandLine(const std::vector<std::string>& args);
 

@@ -1,12 +1,14 @@
 // Quorvel DISC: browser for the archives of a games magazine's cover disc.
 //   quorvel-disc [FOLDER]     the archives of FOLDER, else the program's own
 // The command line is read before Qt starts, so that --help, --version and a
-// mistake are answered without a display and without a window.
+// mistake are answered without a display and without a window (a mistake is
+// shown in a box as well where there is a display).
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/display_platform.h"
+#include "app/refused_command_line.h"
 #include "app/startup.h"
 #include "shell/archive_location.h"
 
@@ -15,6 +17,9 @@ int main(int argc, char** argv) {
   app::ChooseDisplayPlatform(argc, argv);
   const app::BrowserCommandLine line =
       app::ParseBrowserCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.action == app::BrowserCommandLine::Action::kError) {
+    return app::RefuseCommandLine(argc, argv, line);
+  }
   if (line.action != app::BrowserCommandLine::Action::kRun) {
     return app::AnswerWithoutRunning(line);
   }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "browse/form_ricerca.h"
 #include "browse/search_text.h"
 #include "dbf/errors.h"
+#include "dbf/file_preread.h"
 #include "dbf/message_sink.h"
 #include "dbf/search_table.h"
 #include "shell/archive_location.h"
@@ -36,6 +38,7 @@
 #include "ui/label_alignment.h"
 #include "ui/message_box.h"
 #include "ui/picture_box.h"
+#include "ui/record_announcer.h"
 #include "ui/table_walk.h"
 #include "ui/widget_color.h"
 #include "ui/window_activation.h"
@@ -114,7 +117,54 @@ TArchiveForm::TArchiveForm(browse::TArchive archive, std::span<const TControlDes
   PlacementInfo->SetIniSection(QString::fromLatin1(differences_.placementSection));
   PlacementInfo->SetCentredOnScreen(true);
 
-  ui::Guarded([this] { FormCreate(); });
+  FormCreateOnceRead();
+}
+
+// On a slow disc the start-up reads the archives while the menu shows
+// (dbf/file_preread.h): the set-up, which opens the table, waits for its
+// file without holding the program, and then runs as it would have at
+// creation. Without such a read, or on a medium that gives the file within
+// the start-up's wait, it runs at once.
+void TArchiveForm::FormCreateOnceRead() {
+  const dbf::FilePreread* preread = dbf::FilePreread::Current();
+  const std::string file = TableFile();
+  if (preread == nullptr || preread->DoneWithinStartup(file)) {
+    ui::Guarded([this] { FormCreate(); });
+    return;
+  }
+  awaitingFile_ = true;
+  auto* poll = new QTimer(this);
+  poll->setInterval(50);
+  connect(poll, &QTimer::timeout, this, [this, poll, file] {
+    const dbf::FilePreread* now = dbf::FilePreread::Current();
+    if (now != nullptr && !now->Done(file)) return;
+    poll->deleteLater();
+    // A show asked for during the set-up (while its messages stand) waits
+    // for its end too.
+    ui::Guarded([this] { FormCreate(); });
+    awaitingFile_ = false;
+    // Shown from the menu before its table was read: shown now.
+    if (showWanted_) {
+      showWanted_ = false;
+      show();
+      raise();
+      activateWindow();
+    }
+  });
+  poll->start();
+}
+
+void TArchiveForm::setVisible(bool visible) {
+  if (visible && awaitingFile_) {
+    showWanted_ = true;
+    return;
+  }
+  if (!visible) showWanted_ = false;
+  QWidget::setVisible(visible);
+}
+
+std::string TArchiveForm::TableFile() const {
+  return shell::PathText(shell::CurrentArchiveLocation().PathOf(differences_.tableFile));
 }
 
 TArchiveForm::~TArchiveForm() {
@@ -160,6 +210,17 @@ void TArchiveForm::CreateControls() {
   CreateSearchRow();
   CreateSideBar();
   NameFieldDisplays();
+  AnnounceRecords();
+}
+
+// The first field text of the layout is the window's headline (the title or
+// the name), said whenever another record is shown.
+void TArchiveForm::AnnounceRecords() {
+  for (const TControlDesign& design : layout_) {
+    if (design.kind != TControlKind::FieldText) continue;
+    announcer_ = new ui::RecordAnnouncer(Control<ui::DBText>(design.name), DataSource, this);
+    return;
+  }
 }
 
 // Each field display is named by its caption for assistive technology. A
@@ -311,18 +372,29 @@ void TArchiveForm::FormCreate() {
 void TArchiveForm::OpenTable() {
   // The file, with its full path: in the folder the user named, else beside
   // the program or in its data folder.
-  const std::string file =
-      shell::PathText(shell::CurrentArchiveLocation().PathOf(differences_.tableFile));
+  const std::string file = TableFile();
   Table.SetFileName(file);
+  // Which file the window shows, where the layout has room for no more: in
+  // the heading's tooltip.
+  Heading->setToolTip(QStringLiteral("Archivio: ") + QString::fromUtf8(file.c_str()));
   // Only the open's own errors: the table's later errors and warnings keep
   // their handler.
+  // A warning of the open (records a damaged medium cost) is shown as one.
   struct NamingHandler {
     dbf::TMDBFTable& table;
-    dbf::TDBFErrorEvent previous;
-    ~NamingHandler() { table.OnDBFError = std::move(previous); }
+    dbf::TDBFErrorEvent previousError, previousWarning;
+    ~NamingHandler() {
+      table.OnDBFError = std::move(previousError);
+      table.OnDBFWarning = std::move(previousWarning);
+    }
   } naming{Table,
-           std::exchange(Table.OnDBFError, [&file](dbf::TMDBFTable&, const std::string& message) {
-             dbf::ShowEngineMessage(dbf::MessageSeverity::Error, NamingTheFile(file, message));
+           std::exchange(Table.OnDBFError,
+                         [&file](dbf::TMDBFTable&, const std::string& message) {
+                           dbf::ShowEngineMessage(dbf::MessageSeverity::Error,
+                                                  NamingTheFile(file, message));
+                         }),
+           std::exchange(Table.OnDBFWarning, [&file](dbf::TMDBFTable&, const std::string& message) {
+             dbf::ShowEngineMessage(dbf::MessageSeverity::Warning, NamingTheFile(file, message));
            })};
   try {
     Table.SetActive(true);
@@ -364,9 +436,13 @@ bool TArchiveForm::PreviewKey(QWidget* target, int key, Qt::KeyboardModifiers sh
   return false;
 }
 
-void TArchiveForm::FormKeyDown(int key, Qt::KeyboardModifiers) {
-  // The edit box keeps its keys to itself.
+void TArchiveForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+  // The edit box keeps its keys to itself; a field text (focused by a click,
+  // for copying) keeps those with Shift, which extend its selection.
   if (focusWidget() == EditSearch) return;
+  if (shift.testFlag(Qt::ShiftModifier) && qobject_cast<ui::DBText*>(focusWidget()) != nullptr) {
+    return;
+  }
   switch (key) {
     case Qt::Key_Left:
       Table.Prior();
@@ -418,8 +494,11 @@ void TArchiveForm::RunSearch(bool again) {
     BtnSearchAgain->setEnabled(false);
     // Back to the record shown when the search began (nothing on an empty table).
     Table.FirstThenMoveBy(shown - 1);
-  } else if (!again) {
-    BtnSearchAgain->setEnabled(true);
+  } else {
+    if (!again) BtnSearchAgain->setEnabled(true);
+    // A move to another record is told as any move; finding the record
+    // already shown is told too, or the search would seem to do nothing.
+    if (found == shown && announcer_ != nullptr) announcer_->SayCurrent();
   }
 }
 

@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "browse/archive_design.h"
@@ -38,6 +39,7 @@ class DBDataSource;
 class DBNavigator;
 class EntryLabel;
 class PictureBox;
+class RecordAnnouncer;
 }  // namespace ui
 
 class TArchiveForm : public QWidget {
@@ -96,6 +98,8 @@ class TArchiveForm : public QWidget {
   TArchiveForm(browse::TArchive archive, std::span<const browse::TControlDesign> layout);
 
   void closeEvent(QCloseEvent* event) override;
+  // Shown before its table's file was read at start-up: shown once it is.
+  void setVisible(bool visible) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Tab, Backtab and the arrow keys on a button follow the window's tab order.
   bool focusNextPrevChild(bool next) override;
@@ -105,8 +109,13 @@ class TArchiveForm : public QWidget {
   void CreateSearchRow();
   void CreateSideBar();
   void NameFieldDisplays();
+  void AnnounceRecords();
   void ConnectEvents();
   void OpenTable();
+  // FormCreate, now or once the start-up has read the table's file.
+  void FormCreateOnceRead();
+  // The table's file, with its full path.
+  std::string TableFile() const;
   // The focusable controls in tab order.
   std::vector<QWidget*> TabOrder() const;
   // Key preview: the window's handlers for a key that reaches `target`, the
@@ -124,4 +133,8 @@ class TArchiveForm : public QWidget {
     int textId;
   };
   std::vector<TextLabel> textLabels_;
+  bool awaitingFile_ = false;  // FormCreate waits for the table's file
+  bool showWanted_ = false;    // shown meanwhile
+  // Tells a screen reader of each record shown; none without a field text.
+  ui::RecordAnnouncer* announcer_ = nullptr;
 };

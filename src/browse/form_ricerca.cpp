@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,9 +29,11 @@
 #include "ui/error_report.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
+#include "ui/spoken_notice.h"
 #include "ui/table_walk.h"
 #include "ui/uniform_list_view.h"
 #include "ui/widget_color.h"
+#include "ui/window_accessible.h"
 
 namespace {
 
@@ -44,6 +47,14 @@ constexpr int kStatusBarHeight = 19;
 constexpr QPoint kPromptPos{7, 7};
 constexpr QRect kEditRect{7, 30, 170, 25};
 constexpr QRect kButtonRect{187, 30, 75, 25};
+
+// What a screen reader is told of the result lines: the list's name, and
+// how many a search found.
+const QString kResultListName = QStringLiteral("Records found");
+QString FoundCount(int count) {
+  return count == 1 ? QStringLiteral("1 record found")
+                    : QStringLiteral("%1 records found").arg(count);
+}
 
 // A field name is plain ASCII; as bytes it is looked up like the table's own names.
 std::string FieldNameBytes(const QString& name) {
@@ -74,6 +85,7 @@ TFormRicerca::~TFormRicerca() {
 
 void TFormRicerca::BuildControls() {
   setObjectName(QStringLiteral("FormRicerca"));
+  ui::MarkAsDialog(this);
   setFont(ui::DesignFont(ui::kArial, kFontHeight));
   setAutoFillBackground(true);
   ui::SetColor(this, QPalette::Window, Qt::red);
@@ -88,6 +100,7 @@ void TFormRicerca::BuildControls() {
   OutputSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
   OutputSearch->setSelectionMode(QAbstractItemView::SingleSelection);
   OutputSearch->installEventFilter(this);  // the first key that moves selects line 1
+  OutputSearch->setAccessibleName(kResultListName);
   ui::SetColor(OutputSearch, QPalette::Base, Qt::white);
 
   Panel1 = new QWidget(this);
@@ -109,6 +122,9 @@ void TFormRicerca::BuildControls() {
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setFixedHeight(kStatusBarHeight);
+
+  countNotice_ = new ui::SpokenNotice(this);
+  countNotice_->setObjectName(QStringLiteral("CountNotice"));
 
   EditSearch = new QComboBox(Panel1);
   EditSearch->setObjectName(QStringLiteral("EditSearch"));
@@ -181,6 +197,17 @@ void TFormRicerca::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+// The dialog opens for typing: at its first show the search box has the
+// focus, not the list that leads the tab order. Later shows keep the control
+// that had the focus when the dialog was closed.
+void TFormRicerca::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && !shownBefore_) {
+    shownBefore_ = true;
+    EditSearch->setFocus();
+  }
+  QWidget::showEvent(event);
 }
 
 bool TFormRicerca::EditSearchKeyDown(const QKeyEvent* event) {
@@ -288,8 +315,11 @@ void TFormRicerca::BtnSearchClick() {
     return;
   }
   showLines();
-  if (results_->Count() == 0)
+  if (results_->Count() == 0) {
     ui::ShowInformation(this, shell::LoadText(shell::text_id::kNoRecordFound));
+  } else {
+    countNotice_->Say(FoundCount(results_->Count()));
+  }
 }
 
 void TFormRicerca::OutputSearchClick() {

@@ -40,8 +40,9 @@ namespace shell {
 class TFormPlacement;
 }
 namespace ui {
+class SpokenNotice;
 class TUniformListView;
-}
+}  // namespace ui
 
 namespace browse {
 class TSearchResultModel;
@@ -84,6 +85,7 @@ class TFormRicerca : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // The current history entry of EditSearch while it shows typed text.
@@ -99,4 +101,7 @@ class TFormRicerca : public QWidget {
   void AddToHistory(const QString& text);
 
   browse::TSearchResultModel* results_ = nullptr;
+  bool shownBefore_ = false;
+  // Tells a screen reader how many lines a search found.
+  ui::SpokenNotice* countNotice_ = nullptr;
 };

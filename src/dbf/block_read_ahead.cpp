@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
-#include "dbf/layout_reader.h"
 #include "dbf/platform/env.h"
 
 namespace dbf {
@@ -16,11 +16,13 @@ RecordBlock ReadRecordBlock(const ReadableFile& file, std::uint64_t position, st
   const std::uint64_t left = end > position ? end - position : 0;
   block.wanted = static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes, left));
   buffer.resize(block.wanted + readablePast);
-  errno = 0;
-  const std::int64_t got = file.ReadAt(position, buffer.data(), block.wanted);
-  if (got < 0) block.error = ReadErrorCode();
-  block.bytes = std::string_view(buffer.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
+  block.read = ReadSalvaging(file, position, buffer.data(), block.wanted);
+  block.bytes = std::string_view(buffer.data(), block.read.bytes);
   return block;
+}
+
+int RecordBlock::Error() const {
+  return read.error != 0 ? read.error : EIO;
 }
 
 BlockReadAhead::BlockReadAhead(const ReadableFile& file, std::uint64_t position, std::uint64_t end,
@@ -32,6 +34,10 @@ BlockReadAhead::BlockReadAhead(const ReadableFile& file, std::uint64_t position,
       blockBytes_(blockBytes),
       readablePast_(readablePast),
       position_(position) {
+  // The buffers' memory is had here, on the reader's thread, so that a
+  // process short of memory learns it before the second thread starts
+  // (and reads on one thread, record_stream.h), not on that thread.
+  for (std::vector<char>& buffer : buffers_) buffer.reserve(blockBytes + readablePast);
   thread_ = std::thread([this] { ReadAll(); });
 }
 
@@ -63,8 +69,15 @@ void BlockReadAhead::ReadAll() {
       if (stopping_) return;
     }
     Block& block = blocks_[n % kBlocks];
-    block.read =
-        ReadRecordBlock(file_, position_, end_, blockBytes_, readablePast_, buffers_[n % kBlocks]);
+    try {
+      block.read = ReadRecordBlock(file_, position_, end_, blockBytes_, readablePast_,
+                                   buffers_[n % kBlocks]);
+    } catch (const std::bad_alloc&) {
+      // Memory for the record of unreadable sectors: the block is not whole.
+      block.read = RecordBlock{};
+      block.read.wanted = 1;
+      block.read.read.error = ENOMEM;
+    }
     const std::size_t whole = block.read.wanted / recordLength_ * recordLength_;
     position_ += whole;
     block.last = !block.read.Whole() || whole == 0 || position_ >= end_;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "dbf/file_io.h"
+#include "dbf/salvage_read.h"
 
 namespace dbf {
 
@@ -27,16 +28,20 @@ namespace dbf {
 struct RecordBlock {
   std::string_view bytes;  // followed by `readablePast` more readable bytes
   std::size_t wanted = 0;  // the bytes asked for
-  int error = 0;           // the read's error number; 0 when it did not fail
-  // A read that failed, or came up short because the file has shrunk since
-  // its open, is a read error, as for a load.
-  bool Whole() const { return error == 0 && bytes.size() == wanted; }
+  // What the read met: the sectors that stayed unreadable (zeros in
+  // `bytes`), by their offsets in the file (salvage_read.h).
+  SalvagedRead read;
+  // A read that came up short because the file has shrunk since its open
+  // is a read error, as for a load.
+  bool Whole() const { return bytes.size() == wanted; }
+  // The error number of a block that is not whole.
+  int Error() const;
 };
 
 // Reads the block at `position` into `buffer`: `blockBytes` at most (whole
 // records), nothing past `end` (the size the file had at its open), and
-// `readablePast` more bytes of room after it. The one read of a block,
-// whichever thread makes it.
+// `readablePast` more bytes of room after it; again sector by sector where
+// the read fails. The one read of a block, whichever thread makes it.
 RecordBlock ReadRecordBlock(const ReadableFile& file, std::uint64_t position, std::uint64_t end,
                             std::size_t blockBytes, std::size_t readablePast,
                             std::vector<char>& buffer);

@@ -1,6 +1,8 @@
 #include "dbf/cp1252.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace dbf::cp1252 {
 namespace {
@@ -73,7 +75,21 @@ std::optional<unsigned char> FromCodePoint(char32_t cp) {
 std::string ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
-  for (const char c : bytes) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+  // Most text is ASCII, which UTF-8 keeps: each run of it is copied whole.
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t ascii = at;
+    // Eight bytes at a time while none has its high bit set.
+    for (std::uint64_t word; ascii + 8 <= bytes.size(); ascii += 8) {
+      std::memcpy(&word, bytes.data() + ascii, 8);
+      if (word & 0x8080808080808080u) break;
+    }
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    out.append(bytes.data() + at, ascii - at);
+    if (ascii == bytes.size()) break;
+    AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(bytes[ascii])));
+    at = ascii + 1;
+  }
   return out;
 }
 

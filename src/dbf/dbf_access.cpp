@@ -9,6 +9,7 @@
 #include "dbf/errors.h"
 #include "dbf/file_image.h"
 #include "dbf/file_io.h"
+#include "dbf/file_preread.h"
 #include "dbf/layout_reader.h"
 #include "dbf/replacing_file.h"
 
@@ -21,8 +22,12 @@ class DBFAccessSteps {
  public:
   explicit DBFAccessSteps(TDBFAccess& access) : a_(access) {}
 
+  // A file the start-up has read already (file_preread.h) is taken from
+  // memory; any other is opened.
   void OpenRead(const std::string& fileName) {
-    if (!fileName.empty() && !reader_ && !writer_) reader_.emplace(ReadableFile::Open(fileName));
+    if (fileName.empty() || reader_ || writer_) return;
+    if (FilePreread* preread = FilePreread::Current()) reader_ = preread->TakeFile(fileName);
+    if (!reader_) reader_.emplace(ReadableFile::Open(fileName));
   }
   void OpenWrite(const std::string& fileName) {
     if (fileName.empty()) return;
@@ -128,9 +133,11 @@ std::int32_t DBFAccessSteps::ReadLayout() {
 // Reads every record up to where the records end (RecordStartsAt). Each
 // record keeps all its bytes, NULs included. The records are held in one
 // image of the file's bytes, so the memory of a load is the file's size
-// whatever the length of its records. A failed read, a file that has
-// shrunk since its open and memory that cannot be had are each the load's
-// own error.
+// whatever the length of its records. A file that has shrunk since its open
+// and memory that cannot be had are each the load's own error. A read that
+// fails costs only the records in the sectors that stay unreadable
+// (salvage_read.h): the others are kept, in their order, and the lost ones
+// are named in Structure().Lost.
 std::int32_t DBFAccessSteps::ReadRecords() {
   if (!reader_) return kFileNotOpen;
   const std::size_t recordLength = a_.structure_.RecordLength;
@@ -139,22 +146,41 @@ std::int32_t DBFAccessSteps::ReadRecords() {
   if (recordLength == 0 || start >= fileSize) return kOk;  // no record can follow
 
   const auto length = static_cast<std::size_t>(fileSize - start);
-  int error = 0;
-  std::shared_ptr<const FileImage> image;
-  try {
-    image = FileImage::Read(*reader_, start, length, error);
-  } catch (const std::bad_alloc&) {
-    return kNoMemory;
+  // A file read whole already (file_preread.h) keeps its image: the records
+  // are held in it.
+  std::shared_ptr<const FileImage> image = reader_->Image();
+  std::size_t base = static_cast<std::size_t>(start);  // where the records begin in the image
+  if (!image) {
+    base = 0;
+    try {
+      image = FileImage::Read(*reader_, start, length);
+    } catch (const std::bad_alloc&) {
+      return kNoMemory;
+    }
   }
-  if (!image) return error != 0 ? error : kNoErrorNumber;
   // The records lie within the size the file had at its open: a file that
   // has shrunk since is a read that came up short.
-  if (image->Size() < length) return kNoErrorNumber;
-  const std::string_view bytes(reinterpret_cast<const char*>(image->Data()), image->Size());
+  if (image->Size() < base + length) {
+    return image->Salvage().error != 0 ? image->Salvage().error : kNoErrorNumber;
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(image->Data()) + base, length);
   const std::size_t count =
       CountRecords(bytes, recordLength, static_cast<std::uint32_t>(a_.structure_.NumRecords));
+  LostRecords& lost = a_.structure_.Lost;
+  AddLostRecords(image->Salvage(), start, recordLength, count, 1, lost);
   try {
-    a_.records_.AdoptImage(std::move(image), 0, recordLength, count);
+    // The readable stretches between the lost records, each one run.
+    std::size_t next = 0;  // the index of the next record to keep
+    for (const std::uint64_t number : lost.numbers) {
+      const auto index = static_cast<std::size_t>(number - 1);
+      if (index > next) {
+        a_.records_.AdoptImage(image, base + next * recordLength, recordLength, index - next);
+      }
+      next = index + 1;
+    }
+    if (count > next) {
+      a_.records_.AdoptImage(image, base + next * recordLength, recordLength, count - next);
+    }
   } catch (const std::bad_alloc&) {
     return kNoMemory;
   }
@@ -221,16 +247,24 @@ void TDBFAccess::LoadFromFile(const std::string& fileName) {
   structure_.FileName = fileName;
   fields_.clear();
   records_.Clear();
+  structure_.Lost = {};
   DBFAccessSteps steps(*this);
   steps.OpenRead(structure_.FileName);
   if (AfterOpen) AfterOpen();
   errorCode_ = steps.ReadLayout();
-  if (errorCode_ == kOk) errorCode_ = steps.ReadRecords();
+  const char* part = "the header";
+  if (errorCode_ == kOk) {
+    part = "the records";
+    errorCode_ = steps.ReadRecords();
+  }
   steps.CloseFile();
   if (errorCode_ == kNoMemory) {
     steps.ReportError("Not enough memory to load file " + FullPath(structure_.FileName));
   }
-  if (errorCode_ != kOk) steps.ReportError(ErrorMessage(errorCode_));
+  if (errorCode_ != kOk) {
+    structure_.Lost = {};
+    steps.ReportError(ReadFailureMessage(errorCode_, part));
+  }
 }
 
 // The saved header, descriptors and records always agree with one another:

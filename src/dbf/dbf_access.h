@@ -15,6 +15,7 @@
 #include "dbf/dbf_codec.h"
 #include "dbf/dbf_format.h"
 #include "dbf/record_list.h"
+#include "dbf/salvage_read.h"
 
 namespace dbf {
 
@@ -29,6 +30,9 @@ struct TDBFStructure {
   std::uint16_t NumFields = 0;
   TRecordList* RecordList = nullptr;
   TDBFFieldList* FieldList = nullptr;
+  // The records of a damaged medium that could not be read: they are not
+  // in RecordList, whose records keep their order (salvage_read.h).
+  LostRecords Lost;
 };
 
 // Sender is the object that reports (the TDBFAccess, or the table).

@@ -33,7 +33,7 @@ HeaderImage EncodeHeader(const DbfHeader& header) {
 }
 
 bool VersionAccepted(std::uint8_t version) {
-  return version >= kMinVersion && version <= kMaxVersion;
+  return VersionOf(version).has_value();  // the one version gate of both readings
 }
 
 std::int32_t CheckHeader(const DbfHeader& header, std::uint64_t fileSize) {

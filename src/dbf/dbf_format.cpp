@@ -1,5 +1,7 @@
 #include "dbf/dbf_format.h"
 
+#include <cstring>
+
 namespace dbf {
 namespace {
 
@@ -26,6 +28,11 @@ std::string ErrorMessage(std::int32_t code) {
   return "Error code: " + std::to_string(code);
 }
 
+std::string ReadFailureMessage(std::int32_t code, const std::string& part) {
+  if (code <= 0) return ErrorMessage(code);
+  return std::string(std::strerror(code)) + " reading " + part + " (" + ErrorMessage(code) + ")";
+}
+
 std::int32_t CheckLimits(std::uint16_t headerLength, std::int32_t numRecords,
                          std::uint16_t recordLength, std::uint16_t numFields,
                          std::uint64_t fileSize) {
@@ -42,6 +49,10 @@ std::uint16_t NumFieldsForHeaderLength(std::uint16_t headerLength) {
   // C++ division truncates toward zero, as the count is defined.
   const int count = (static_cast<int>(headerLength) - 1) / static_cast<int>(kDescriptorSize) - 1;
   return static_cast<std::uint16_t>(count);
+}
+
+int DecodeYear(std::uint8_t year) {
+  return year <= 50 ? 2000 + year : 1900 + year;
 }
 
 std::uint8_t EncodeYear(int year) {

@@ -78,6 +78,20 @@ constexpr std::uint16_t kMaxFields = 128;
 // Records are numbered, and their ids made, in 32 bits.
 constexpr std::uint64_t kMaxLoadedRecords = 0x7FFFFFFF;
 
+// Memo files (.dbt, .fpt), which the wide reading reads (wide/memo_file.h).
+// Memo file header: 512 bytes at offset 0.
+constexpr std::uint64_t kMemoHeaderSize = 512;
+constexpr std::uint64_t kDbase3MemoBlockSize = 512;
+constexpr std::size_t kDbase4MemoBlockSizeOffset = 20;  // 2 bytes, little-endian
+constexpr std::size_t kFoxProMemoBlockSizeOffset = 6;   // 2 bytes, big-endian
+// dBASE IV memo block header: marker(4) = FF FF 08 00, length(4) counting the header.
+constexpr std::uint64_t kDbase4MemoBlockHeaderSize = 8;
+constexpr std::uint8_t kDbase4MemoMarker[] = {0xFF, 0xFF, 0x08, 0x00};
+// FoxPro memo block header: type(4) length(4), both big-endian.
+constexpr std::uint64_t kFoxProMemoBlockHeaderSize = 8;
+constexpr std::uint32_t kFoxProTextMemo = 1;
+constexpr std::uint8_t kDbase3MemoEnd = 0x1A;  // twice ends a dBASE III memo
+
 // Result codes of the reader and the writer: 0, the fixed failures below,
 // or a positive operating-system error number.
 enum ResultCode : std::int32_t {
@@ -91,6 +105,10 @@ enum ResultCode : std::int32_t {
 
 // The text of a result code: the fixed message, or "Error code: <n>".
 std::string ErrorMessage(std::int32_t code);
+// The text of a load's result code: for an error number, what the system
+// calls it, the part of the file being read and the code ("Input/output
+// error reading the records (Error code: 5)"); ErrorMessage otherwise.
+std::string ReadFailureMessage(std::int32_t code, const std::string& part);
 
 // The limits of a file, tested in this order, the first failure deciding:
 // the records the header promises must fit in the file (kIncorrectFile),
@@ -114,6 +132,10 @@ constexpr std::size_t HeaderLengthForFields(std::size_t numFields) {
 // The year byte a save writes: year - 1900 up to 2000 (2000 is 100), year -
 // 2000 after it, kept to its low eight bits.
 std::uint8_t EncodeYear(int year);
+// The year a stored year byte means: 0..50 are 2000..2050, 51..255 are
+// 1951..2155 (so the 103 most writers store for 2003, and the 3 a save here
+// writes for it, both read as 2003).
+int DecodeYear(std::uint8_t year);
 
 // Numbers in the file, read and written byte by byte: the header's and the
 // descriptors' are little-endian; some field types and the FoxPro memo file

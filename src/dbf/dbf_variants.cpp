@@ -37,7 +37,7 @@ std::optional<DbfVersion> VersionOf(std::uint8_t version) {
                                [version](const DbfVersion& v) { return v.version == version; });
   if (it != std::end(kVersions)) return *it;
   if (version < kMinVersion || version > kMaxVersion) return std::nullopt;
-  return DbfVersion{version, DbfFamily::kDbase, "unknown, read as dBASE III"};
+  return DbfVersion{version, DbfFamily::kDbase, "unknown, read as dBASE III", false};
 }
 
 std::size_t FirstDescriptorOffset(DbfFamily family) {

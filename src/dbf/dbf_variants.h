@@ -20,6 +20,7 @@ struct DbfVersion {
   std::uint8_t version = 0x03;
   DbfFamily family = DbfFamily::kDbase;
   std::string_view name;
+  bool inTable = true;  // false: a byte the table does not have, read as dBASE III
 };
 // Nothing for a byte no reading accepts (below 3 or above 245: dBASE II and
 // what is no DBF file).

@@ -33,6 +33,13 @@ class EFCreateError : public Exception {
   using Exception::Exception;
 };
 
+// Bytes of a file that the medium no longer gives (a damaged disc), after
+// the reads were tried again sector by sector (salvage_read.h).
+class EReadError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // Errors of the dataset and the table ("No records", "Cannot find bookmark", ...).
 class EDatabaseError : public Exception {
  public:

@@ -97,13 +97,13 @@ std::string_view ReadDate(std::string_view bytes, const TDateFormat& format, std
   return scratch;
 }
 
-template <const char* Placeholder>
+// By MemoContent.
+constexpr std::string_view kPlaceholders[] = {"(Memo)", "(BLOB)", "(OLE)"};
+
+template <MemoContent Content>
 std::string_view ReadPlaceholder(std::string_view, const TDateFormat&, std::string&) {
-  return Placeholder;
+  return kPlaceholders[static_cast<std::size_t>(Content)];
 }
-constexpr char kMemo[] = "(Memo)";
-constexpr char kBlob[] = "(BLOB)";
-constexpr char kOle[] = "(OLE)";
 
 // The reader of each of the 23 field types; types a DBF file never uses read as text.
 constexpr std::array<Reader, 23> MakeReaders() {
@@ -112,9 +112,9 @@ constexpr std::array<Reader, 23> MakeReaders() {
   readers[static_cast<std::size_t>(TFieldType::ftInteger)] = ReadNumber;
   readers[static_cast<std::size_t>(TFieldType::ftFloat)] = ReadNumber;
   readers[static_cast<std::size_t>(TFieldType::ftDate)] = ReadDate;
-  readers[static_cast<std::size_t>(TFieldType::ftMemo)] = ReadPlaceholder<kMemo>;
-  readers[static_cast<std::size_t>(TFieldType::ftBlob)] = ReadPlaceholder<kBlob>;
-  readers[static_cast<std::size_t>(TFieldType::ftDBaseOle)] = ReadPlaceholder<kOle>;
+  readers[static_cast<std::size_t>(TFieldType::ftMemo)] = ReadPlaceholder<MemoContent::kText>;
+  readers[static_cast<std::size_t>(TFieldType::ftBlob)] = ReadPlaceholder<MemoContent::kBlob>;
+  readers[static_cast<std::size_t>(TFieldType::ftDBaseOle)] = ReadPlaceholder<MemoContent::kOle>;
   return readers;
 }
 constexpr std::array<Reader, 23> kReaders = MakeReaders();
@@ -144,6 +144,10 @@ bool FitsField(std::string_view number, std::size_t length) {
 }
 
 }  // namespace
+
+std::string_view PlaceholderText(MemoContent content) {
+  return kPlaceholders[static_cast<std::size_t>(content)];
+}
 
 std::string_view TrimLeftControls(std::string_view text) {
   std::size_t i = 0;

@@ -18,6 +18,7 @@
 
 #include "dbf/date_format.h"
 #include "dbf/dbf_access.h"
+#include "dbf/type_letters.h"
 
 namespace dbf {
 
@@ -63,6 +64,11 @@ enum class WriteOutcome {
 // throws EConvertError "'<text>' is not a valid date".
 WriteOutcome WriteFieldValue(const TDBFField& field, char* recordArea, std::string_view text,
                              const TDateFormat& dateFormat);
+
+// The text a memo, BLOB or OLE field shows in place of what its block holds:
+// "(Memo)", "(BLOB)", "(OLE)". The tool's wide reading shows the same for a
+// memo it does not read.
+std::string_view PlaceholderText(MemoContent content);
 
 // The text with leading (left) and trailing (right) bytes of code 32 or less removed.
 std::string_view TrimLeftControls(std::string_view text);

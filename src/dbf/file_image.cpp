@@ -1,5 +1,6 @@
 #include "dbf/file_image.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -37,16 +38,37 @@ void FileImage::Allocate(std::size_t capacity) {
 }
 
 std::shared_ptr<const FileImage> FileImage::Read(const ReadableFile& file, std::uint64_t offset,
-                                                 std::size_t length, int& error) {
-  error = 0;
+                                                 std::size_t length) {
   std::shared_ptr<FileImage> image(new FileImage());
   image->Allocate(length);
-  const std::int64_t got = file.ReadAt(offset, image->data_, length);
-  if (got < 0) {
-    error = errno != 0 ? errno : EIO;
-    return nullptr;
+  image->salvage_ = ReadSalvaging(file, offset, image->data_, length);
+  image->size_ = image->salvage_.bytes;
+  return image;
+}
+
+std::shared_ptr<const FileImage> FileImage::ReadInPieces(
+    const ReadableFile& file, std::size_t pieceBytes,
+    const std::function<bool(std::uint64_t done)>& goOn) {
+  std::shared_ptr<FileImage> image(new FileImage());
+  const auto length = static_cast<std::size_t>(file.Size());
+  image->Allocate(length);
+  SalvagedRead& salvage = image->salvage_;
+  while (salvage.bytes < length) {
+    const std::size_t piece = std::min(pieceBytes, length - salvage.bytes);
+    SalvagedRead read = ReadSalvaging(file, salvage.bytes, image->data_ + salvage.bytes, piece);
+    if (salvage.error == 0) salvage.error = read.error;
+    for (const ByteSpan& span : read.unreadable) {
+      if (!salvage.unreadable.empty() && salvage.unreadable.back().end == span.begin) {
+        salvage.unreadable.back().end = span.end;
+      } else {
+        salvage.unreadable.push_back(span);
+      }
+    }
+    salvage.bytes += read.bytes;
+    if (!goOn(salvage.bytes)) return nullptr;
+    if (read.bytes < piece) break;  // the file has shrunk since its open
   }
-  image->size_ = static_cast<std::size_t>(got);
+  image->size_ = salvage.bytes;
   return image;
 }
 

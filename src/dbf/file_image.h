@@ -25,7 +25,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+#include "dbf/salvage_read.h"
 
 namespace dbf {
 
@@ -34,11 +37,19 @@ class ReadableFile;
 class FileImage {
  public:
   // Reads `length` bytes from `offset` of `file` (fewer when the file ends
-  // sooner; Size() tells). Returns the image, or null with `error` set to
-  // the error number of a failed read. Raises std::bad_alloc when the
+  // sooner; Size() tells). A read that fails is read again sector by
+  // sector (salvage_read.h): zeros then stand where sectors stayed
+  // unreadable, and Salvage() says where. Raises std::bad_alloc when the
   // memory cannot be had.
   static std::shared_ptr<const FileImage> Read(const ReadableFile& file, std::uint64_t offset,
-                                               std::size_t length, int& error);
+                                               std::size_t length);
+
+  // The whole of `file`, read `pieceBytes` at a time as Read reads; after
+  // each piece `goOn` learns the bytes read so far and may stop the reading
+  // (false), which gives null.
+  static std::shared_ptr<const FileImage> ReadInPieces(
+      const ReadableFile& file, std::size_t pieceBytes,
+      const std::function<bool(std::uint64_t done)>& goOn);
 
   // An image of bytes already in memory (copied); for tests and tools.
   static std::shared_ptr<const FileImage> FromBytes(const void* data, std::size_t length);
@@ -49,6 +60,9 @@ class FileImage {
 
   const std::uint8_t* Data() const { return data_; }
   std::size_t Size() const { return size_; }
+  // What the read met: the unreadable parts by their offsets in the file
+  // (none for an image read whole, or made from bytes).
+  const SalvagedRead& Salvage() const { return salvage_; }
 
  private:
   FileImage() = default;
@@ -58,6 +72,7 @@ class FileImage {
   std::size_t size_ = 0;
   std::size_t mappedLength_ = 0;  // non-zero when data_ is an anonymous mapping
   std::unique_ptr<std::uint8_t[]> heap_;
+  SalvagedRead salvage_;
 };
 
 }  // namespace dbf

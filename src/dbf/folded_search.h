@@ -10,15 +10,17 @@
 #include <string>
 #include <string_view>
 
+#include "dbf/ascii.h"
+
 namespace dbf {
 
-constexpr unsigned char kFoldFirst = 0x41;  // 'A'
-constexpr unsigned char kFoldLast = 0x5A;   // 'Z'
-constexpr unsigned char kFoldShift = 0x20;  // 'A' + 0x20 == 'a'
+// The range and the shift the vector code folds by, as AsciiLower does.
+constexpr unsigned char kFoldFirst = 'A';
+constexpr unsigned char kFoldLast = 'Z';
+constexpr unsigned char kFoldShift = 'a' - 'A';
 
 inline unsigned char FoldByte(unsigned char byte) {
-  return (byte >= kFoldFirst && byte <= kFoldLast) ? static_cast<unsigned char>(byte + kFoldShift)
-                                                   : byte;
+  return static_cast<unsigned char>(AsciiLower(static_cast<char>(byte)));
 }
 
 class TFoldedFinder {

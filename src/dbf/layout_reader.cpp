@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dbf/ascii.h"
 #include "dbf/errors.h"
 #include "dbf/file_io.h"
 #include "dbf/type_letters.h"
@@ -23,6 +24,13 @@ std::string Letter(std::uint8_t c) {
   return std::string("'") + static_cast<char>(c) + "'";
 }
 
+// Whether a header's date and lengths could be a DBF header's: a date of
+// no more than 12 months and 31 days (zeros allowed: many writers leave
+// them), room for the terminator, and records of at least their flag.
+bool PlausibleHeader(const DbfHeader& h) {
+  return h.Month <= 12 && h.Day <= 31 && h.HeaderLength > kHeaderSize && h.RecordLength > 0;
+}
+
 class LayoutReading {
  public:
   LayoutReading(const ReadableFile& file, TableLayout& layout) : file_(file), l_(layout) {}
@@ -34,6 +42,11 @@ class LayoutReading {
   void Refuse(std::int32_t code) { l_.disagreements.push_back({code, ErrorMessage(code), true}); }
   void Refuse(std::string text) { l_.disagreements.push_back({kOk, std::move(text), true}); }
   void Note(std::string text) { l_.disagreements.push_back({kOk, std::move(text), false}); }
+  std::string NotADbfFile() const {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", l_.header.Version);
+    return std::string("not a DBF file (version byte ") + hex + ")";
+  }
   std::string ReadError() const {
     return errno != 0 ? std::strerror(errno) : "changed during the read";
   }
@@ -81,7 +94,7 @@ void LayoutReading::Wide() {
   HeaderImage image{};
   errno = 0;
   const std::int64_t got = file_.ReadAt(0, image.data(), image.size());
-  if (got < 0) return Refuse(std::strerror(errno));
+  if (got < 0) return Refuse(ReadFailureMessage(errno != 0 ? errno : EIO, "the header"));
   if (got < static_cast<std::int64_t>(image.size())) {
     return Refuse("too short for a DBF header (" + std::to_string(got) + " bytes)");
   }
@@ -91,11 +104,13 @@ void LayoutReading::Wide() {
   const auto version = VersionOf(l_.header.Version);
   if (!version) {
     if (l_.header.Version == kDbase2Version) return Refuse("dBASE II is not supported");
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", l_.header.Version);
-    return Refuse(std::string("not a DBF file (version byte ") + hex + ")");
+    return Refuse(NotADbfFile());
   }
   l_.version = *version;
+  // A version byte no writer uses is taken for dBASE III only where the
+  // header could be one: a picture or another program's database is no
+  // DBF file, whatever its first byte.
+  if (!version->inTable && !PlausibleHeader(l_.header)) return Refuse(NotADbfFile());
   l_.languageDriver = image[kHeaderLanguageDriver];
   if (l_.header.HeaderLength > file_.Size()) {
     return Refuse("shorter than its header (" + std::to_string(file_.Size()) + " of " +
@@ -140,7 +155,9 @@ void LayoutReading::WideFields(std::uint64_t& firstRecord) {
   if (cut) {
     const auto end = DescriptorsEnd(first, size);
     if (!end) {
-      if (descriptors.empty()) return Refuse("header shorter than its descriptors");
+      if (descriptors.empty()) {
+        return Refuse(l_.version.inTable ? "header shorter than its descriptors" : NotADbfFile());
+      }
     } else {
       area.resize(*end);
       if (file_.ReadAt(0, area.data(), area.size()) != static_cast<std::int64_t>(area.size())) {
@@ -166,17 +183,31 @@ void LayoutReading::WideFields(std::uint64_t& firstRecord) {
 
   std::uint32_t offset = kRecordFlagSize;
   int nextBit = 0;
+  std::size_t number = 0;
   for (const auto& d : descriptors) {
+    const std::string label = FieldLabel(d.Name, ++number);
     TDBFField field = FieldOfDescriptor(d, offset);
     if (longTexts && d.Letter == 'C') {
       field.Length = static_cast<std::uint16_t>(d.Length | (d.Decimals << 8));
       field.Decimals = 0;
     }
+    // A letter the family does not have, or a length its type cannot
+    // have, does not sink the table: the field reads as its bytes (a date
+    // as the digits within), told once here.
     const TypeLetter* type = TypeLetterFor(d.Letter, family);
-    if (!type) return Refuse("field " + d.Name + ": type " + Letter(d.Letter) + " is not read");
+    if (!type) {
+      Note(label + ": type " + Letter(d.Letter) +
+           " is not read: its bytes are shown in hexadecimal");
+      field.FieldType = TFieldType::ftUnknown;
+      offset += field.Length;
+      l_.fields.push_back(std::move(field));
+      continue;
+    }
     if (type->wideLength != 0 && field.Length != type->wideLength) {
-      return Refuse("field " + d.Name + ": length " + std::to_string(field.Length) +
-                    " does not suit type " + Letter(d.Letter));
+      Note(label + ": length " + std::to_string(field.Length) + " does not suit type " +
+           Letter(d.Letter) +
+           (type->decoder == WideDecoder::kDate ? ": its dates are read from the digits within"
+                                                : ": its bytes are shown in hexadecimal"));
     }
     // The archive reading's type, where its text is the field's: text,
     // number, date and logical fields of any length, memo fields of the
@@ -229,6 +260,11 @@ std::size_t LayoutReading::FieldsEnd() const {
 }
 
 }  // namespace
+
+std::string FieldLabel(std::string_view name, std::size_t number) {
+  if (name.empty()) return "field " + std::to_string(number) + " (no name)";
+  return "field " + EscapeControls(name);
+}
 
 const Disagreement* TableLayout::Refusal() const {
   const auto it = std::find_if(disagreements.begin(), disagreements.end(),

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/dbf_codec.h"
@@ -70,6 +71,10 @@ struct TableLayout {
   std::int32_t Code() const { return Refusal() ? Refusal()->code : kOk; }
   DbfFamily Family() const { return version.family; }
 };
+
+// How messages name a field: "field PRICE", or "field 3 (no name)" for a
+// field whose name is empty (`number` counts from 1); control bytes escaped.
+std::string FieldLabel(std::string_view name, std::size_t number);
 
 // Reads the layout of `file` by `reading`. Never throws for what the file
 // holds; a failed read is a refusal (its error number in the archive

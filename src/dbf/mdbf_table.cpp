@@ -5,6 +5,7 @@
 
 #include "dbf/errors.h"
 #include "dbf/field_values.h"
+#include "dbf/file_io.h"
 #include "dbf/message_sink.h"
 
 namespace dbf {
@@ -44,7 +45,9 @@ void TMDBFTable::ReportDBFError(const std::string& errorMsg) {
 }
 
 void TMDBFTable::ReportWarning(const std::string& text) {
-  if (OnDBFError) {
+  if (OnDBFWarning) {
+    OnDBFWarning(*this, text);
+  } else if (OnDBFError) {
     OnDBFError(*this, text);
   } else {
     ShowEngineMessage(MessageSeverity::Warning, text);
@@ -52,7 +55,7 @@ void TMDBFTable::ReportWarning(const std::string& text) {
 }
 
 CivilDate TMDBFTable::HeaderDate(std::uint8_t year, std::uint8_t month, std::uint8_t day) {
-  return EncodeDate(year <= 50 ? 2000 + year : 1900 + year, month, day);
+  return EncodeDate(DecodeYear(year), month, day);
 }
 
 const TDBFField& TMDBFTable::DBFField(const TField& field) const {
@@ -80,6 +83,7 @@ void TMDBFTable::OpenTable() {
   DefineFields();
   if (DefaultFields()) CreateFields();
   loaded_ = true;
+  if (!structure_.Lost.Empty()) ReportWarning(structure_.Lost.Text());
 }
 
 void TMDBFTable::CloseTable() {
@@ -93,7 +97,14 @@ void TMDBFTable::CloseTable() {
   } reset{*this};
   // An open that failed wrote nothing: its list is not the table the user had
   // (a failed load leaves it empty), and saving it would overwrite the file.
-  if (tableChanged_ && saveData_ && loaded_) access_->SaveToFile(fileName_);
+  if (!tableChanged_ || !saveData_ || !loaded_) return;
+  // Records the load could not read are not in the list: a save would take
+  // them out of the file.
+  if (!structure_.Lost.Empty()) {
+    ReportDBFError("Cannot save file " + FullPath(fileName_) + ": " + structure_.Lost.Text());
+    return;
+  }
+  access_->SaveToFile(fileName_);
 }
 
 void TMDBFTable::DefineFields() {

@@ -14,7 +14,11 @@
 //
 // Errors and warnings of the table ("Cannot change filename if table is
 // active", "Invalid value", a load failure's text) go to OnDBFError when it
-// is assigned, otherwise to the engine's message sink (message_sink.h).
+// is assigned, otherwise to the engine's message sink (message_sink.h);
+// warnings to OnDBFWarning first. A load that could not read some records
+// of a damaged medium opens with the others and warns, naming the lost ones
+// (Structure().Lost); such a table is never saved, since the file would
+// lose them.
 //
 // Each record carries a record id (the 4-byte bookmark): 1..n in file order
 // at open, then LastRecordId() + 1 for every posted or added record; ids are
@@ -66,6 +70,9 @@ class TMDBFTable : public TDataSet {
   void SetDateFormat(TDateFormat format) { dateFormat_ = std::move(format); }
 
   TDBFErrorEvent OnDBFError;
+  // Where warnings go when it is assigned (a load that lost records on a
+  // damaged medium, a refused file name); otherwise they go as errors do.
+  TDBFErrorEvent OnDBFWarning;
 
   // --- read access for tools, tests and fast walks --------------------------
   TDBFAccess& Access() { return *access_; }
@@ -79,9 +86,8 @@ class TMDBFTable : public TDataSet {
   std::int32_t CurrentIndex() const { return currentIndex_; }
   std::int32_t LastRecordId() const { return lastRecordId_; }
 
-  // The header's last-update date: a year byte of 0..50 is 2000..2050, 51..255
-  // is 1951..2155. Throws EConvertError "Invalid argument to date encode"
-  // when the bytes give no date, which fails an open.
+  // The header's last-update date, its year by DecodeYear. Throws EConvertError "Invalid argument
+  // to date encode" when the bytes give no date, which fails an open.
   static CivilDate HeaderDate(std::uint8_t year, std::uint8_t month, std::uint8_t day);
 
   // The handler installed as the TDBFAccess's OnError: OnDBFError, or an

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "dbf/errors.h"
 #include "dbf/field_values.h"
 
 namespace dbf {
@@ -64,12 +65,12 @@ std::optional<std::array<bool, 256>> NumericDateAlphabet(const TDateFormat& form
 // of this field (its date text holds the text, or its bytes give no date).
 class TRecordMatcher::DateField {
  public:
-  DateField(const TDBFField& field, const TDateFormat& format, const TFoldedFinder& finder)
-      : field_(field), format_(format), finder_(finder) {
+  DateField(const TDBFField& field, const TRecordMatcher& matcher)
+      : field_(field), matcher_(matcher), finder_(matcher.finder_) {
     // Most texts hold a byte that no numeric date text holds: then only
     // whether the bytes give a date matters.
-    const auto alphabet = NumericDateAlphabet(format);
-    const std::string& needle = finder.Needle();
+    const auto alphabet = NumericDateAlphabet(matcher.dateFormat_);
+    const std::string& needle = finder_.Needle();
     textMayMatch_ = !alphabet || std::all_of(needle.begin(), needle.end(), [&](char c) {
       return (*alphabet)[static_cast<unsigned char>(c)];
     });
@@ -84,9 +85,25 @@ class TRecordMatcher::DateField {
     std::memcpy(&word, bytes, sizeof word);
     if (!textMayMatch_) {
       if (word == kBlanks) return false;  // reads as its blanks, which the scan covered
-      return !AllDigits(word) || !GivesDate(bytes);
+      if (AllDigits(word) && GivesDate(bytes)) return false;
+      // Bytes that give no date raise, unless the reading takes them as no
+      // value: which they are is worked out once for each.
+      return !matcher_.noValue_ || Remembered(word, record) == Outcome::kTest;
     }
-    return Remembered(word, record);
+    return Remembered(word, record) == Outcome::kTest;
+  }
+
+  // Whether the field's text in `record` is known to be empty, so that no
+  // text is in it, without making it: for the field-by-field test of a
+  // reading that takes some bytes as no value, where a table of empty
+  // dates would otherwise raise and catch for each record.
+  bool ReadsEmpty(std::string_view record) {
+    if (std::min(record.size(), matcher_.recordSize_) < End()) return false;
+    const char* bytes = record.data() + field_.Offset;
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if (AllDigits(word) && GivesDate(bytes)) return false;
+    return Remembered(word, record) == Outcome::kEmpty;
   }
 
  private:
@@ -112,19 +129,25 @@ class TRecordMatcher::DateField {
     return IsValidDate(year, month, day);
   }
 
+  enum class Outcome : unsigned char {
+    kUnknown,
+    kPlain,  // a text without the searched one
+    kEmpty,  // the empty text: plain too
+    kTest,   // holds the searched text, or raises
+  };
+
   // Worked out once per distinct value, in a direct-mapped table made at
   // first use: a clash just works a value out again.
-  bool Remembered(std::uint64_t key, std::string_view record) {
+  Outcome Remembered(std::uint64_t key, std::string_view record) {
     if (slots_.empty()) slots_.resize(kSlots);
     Slot& slot = slots_[(key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
     if (slot.outcome == Outcome::kUnknown || slot.key != key) {
       slot.key = key;
       slot.outcome = WorkOut(record);
     }
-    return slot.outcome == Outcome::kTest;
+    return slot.outcome;
   }
 
-  enum class Outcome : unsigned char { kUnknown, kPlain, kTest };
   struct Slot {
     std::uint64_t key = 0;
     Outcome outcome = Outcome::kUnknown;
@@ -134,15 +157,16 @@ class TRecordMatcher::DateField {
 
   Outcome WorkOut(std::string_view record) {
     try {
-      ReadFieldValue(field_, record, format_, &text_);
+      matcher_.Text(field_, record, text_);
     } catch (...) {
       return Outcome::kTest;  // the field-by-field test raises it at the right point
     }
+    if (text_.empty()) return Outcome::kEmpty;
     return finder_.Find(text_) == TFoldedFinder::npos ? Outcome::kPlain : Outcome::kTest;
   }
 
   const TDBFField& field_;
-  const TDateFormat& format_;
+  const TRecordMatcher& matcher_;
   const TFoldedFinder& finder_;
   bool textMayMatch_ = true;
   std::vector<Slot> slots_;
@@ -150,15 +174,22 @@ class TRecordMatcher::DateField {
 };
 
 TRecordMatcher::TRecordMatcher(std::vector<const TDBFField*> fields, std::size_t recordSize,
-                               const TDateFormat& dateFormat, std::string_view text)
-    : fields_(std::move(fields)), recordSize_(recordSize), dateFormat_(dateFormat), finder_(text) {
+                               const TDateFormat& dateFormat, std::string_view text,
+                               NoValue noValue)
+    : fields_(std::move(fields)),
+      recordSize_(recordSize),
+      dateFormat_(dateFormat),
+      finder_(text),
+      noValue_(std::move(noValue)) {
   for (const TDBFField* field : fields_) {
+    dateOf_.push_back(nullptr);
     switch (KindOf(*field)) {
       case FieldKind::kBytes:
         break;
       case FieldKind::kDate:
-        dates_.push_back(std::make_unique<DateField>(*field, dateFormat_, finder_));
+        dates_.push_back(std::make_unique<DateField>(*field, *this));
         datesEnd_ = std::max(datesEnd_, dates_.back()->End());
+        dateOf_.back() = dates_.back().get();
         break;
       case FieldKind::kConstant:
         // The same text in every record: if it holds the text, every record
@@ -175,10 +206,20 @@ TRecordMatcher::TRecordMatcher(std::vector<const TDBFField*> fields, std::size_t
 
 TRecordMatcher::~TRecordMatcher() = default;
 
+void TRecordMatcher::Text(const TDBFField& field, std::string_view record, std::string& out) const {
+  try {
+    ReadFieldValue(field, Area(record), dateFormat_, &out);
+  } catch (const EConvertError&) {
+    if (!noValue_ || !noValue_(field, record)) throw;
+    out.clear();
+  }
+}
+
 TRecordMatcher::Match TRecordMatcher::Test(std::string_view record) {
-  const std::string_view area = Area(record);
-  for (const TDBFField* field : fields_) {
-    ReadFieldValue(*field, area, dateFormat_, &text_);
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const TDBFField* field = fields_[i];
+    if (noValue_ && dateOf_[i] && dateOf_[i]->ReadsEmpty(record)) continue;
+    Text(*field, record, text_);
     if (finder_.Find(text_) != TFoldedFinder::npos) return {field, &text_};
   }
   return {nullptr, &text_};

@@ -14,6 +14,10 @@
 // Every record that might match or raise, and every record holding a NUL
 // byte (which cuts a text short), is tested field by field exactly as a
 // walk through the cursor tests it.
+// A reading wider than the browser's may give the matcher a rule for the
+// fields whose text cannot be made (a date of zeros, which dBASE writes for
+// an empty date): those it takes as no value read as the empty text, which
+// no text is found in, and the scan goes on.
 //
 // Usage:
 //   dbf::TRecordMatcher matcher(fields, recordSize, dateFormat, "zeldoria");
@@ -26,6 +30,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,11 +44,17 @@ namespace dbf {
 
 class TRecordMatcher {
  public:
+  // Whether a field whose text cannot be made from `record` is no value
+  // (and so reads as the empty text). It must answer by the field's own
+  // bytes only: what one date's bytes give is worked out once.
+  using NoValue = std::function<bool(const TDBFField& field, std::string_view record)>;
+
   // `fields`: a table's fields in field order (kept by pointer). Fields read
   // at most `recordSize` bytes of a record; bytes past a shorter record
-  // count as NUL. `text` is the text as typed (folded here).
+  // count as NUL. `text` is the text as typed (folded here). Without
+  // `noValue`, a text that cannot be made raises, as in the browser.
   TRecordMatcher(std::vector<const TDBFField*> fields, std::size_t recordSize,
-                 const TDateFormat& dateFormat, std::string_view text);
+                 const TDateFormat& dateFormat, std::string_view text, NoValue noValue = {});
   ~TRecordMatcher();
   TRecordMatcher(const TRecordMatcher&) = delete;
   TRecordMatcher& operator=(const TRecordMatcher&) = delete;
@@ -57,6 +68,11 @@ class TRecordMatcher {
 
   // The part of a record's bytes its fields read.
   std::string_view Area(std::string_view record) const { return record.substr(0, recordSize_); }
+
+  // The field's text in `record` as the matcher reads it: ReadFieldValue's,
+  // or the empty text for one that noValue takes as no value. Raises what
+  // ReadFieldValue raises otherwise.
+  void Text(const TDBFField& field, std::string_view record, std::string& out) const;
 
   // Tests one record field by field, in field order, as the cursor walk
   // does: the first matching field, or a Match with no field. Raises what
@@ -133,8 +149,10 @@ class TRecordMatcher {
   std::size_t recordSize_;
   const TDateFormat& dateFormat_;
   TFoldedFinder finder_;
+  NoValue noValue_;
   std::vector<std::unique_ptr<DateField>> dates_;
-  std::size_t datesEnd_ = 0;  // where the last date field ends in the record
+  std::vector<DateField*> dateOf_;  // by field, for the date fields
+  std::size_t datesEnd_ = 0;        // where the last date field ends in the record
   bool testEveryRecord_ = false;
   std::string text_;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
+#include <system_error>
 
 #include "dbf/dataset.h"
 #include "dbf/errors.h"
@@ -71,6 +73,9 @@ void RecordStream::Reset() {
   block_.clear();
   blockData_ = nullptr;
   blockBytes_ = used_ = 0;
+  lastAt_ = 0;
+  unreadable_.clear();
+  lost_ = {};
   ended_ = true;
   recordsLeft_.reset();
   statedRecords_ = 0;
@@ -86,6 +91,8 @@ void RecordStream::Begin(std::uint64_t firstRecord, std::size_t recordLength) {
   blockData_ = nullptr;
   blockBytes_ = 0;
   used_ = 0;
+  lastAt_ = firstRecord;
+  unreadable_.clear();
   ended_ = recordLength_ == 0 || position_ >= file_->Size();  // no record can follow
   lastBlockTaken_ = false;
   readAheadDecided_ = false;
@@ -96,8 +103,14 @@ void RecordStream::DecideReadAhead() {
   // A second thread for files of more than a couple of blocks only.
   if (readAheadWanted_ && file_->Size() > position_ &&
       file_->Size() - position_ > 2 * BlockBytes() && BlockReadAhead::Worthwhile()) {
-    readAhead_ = std::make_unique<BlockReadAhead>(*file_, position_, file_->Size(), recordLength_,
-                                                  BlockBytes(), kReadablePast);
+    // A process that may start no thread (a limit on its processes or its
+    // memory) reads on its own thread.
+    try {
+      readAhead_ = std::make_unique<BlockReadAhead>(*file_, position_, file_->Size(), recordLength_,
+                                                    BlockBytes(), kReadablePast);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
   }
 }
 
@@ -127,9 +140,11 @@ bool RecordStream::Fill(std::string& error) {
   }
   blockData_ = block.bytes.data();
   blockBytes_ = block.bytes.size();
+  unreadable_ = std::move(block.read.unreadable);
+  if (unreadable_.size() != 0 && lost_.error == 0) lost_.error = block.read.error;
   if (block.Whole()) return true;
   blockBytes_ = 0;
-  error = ErrorMessage(block.error != 0 ? block.error : EIO);
+  error = ReadFailureMessage(block.Error(), "the records");
   return false;
 }
 
@@ -142,19 +157,24 @@ bool RecordStream::RecordAtRest() const {
 }
 
 std::optional<std::string_view> RecordStream::Next(std::string& error) {
-  if (ended_ || recordsLeft_ == 0u) return std::nullopt;
-  if (Rest().size() < recordLength_ && !Fill(error)) {
-    ended_ = true;
-    return std::nullopt;
+  for (;;) {
+    if (ended_ || recordsLeft_ == 0u) return std::nullopt;
+    if (Rest().size() < recordLength_ && !Fill(error)) {
+      ended_ = true;
+      return std::nullopt;
+    }
+    if (!RecordHere()) {
+      ended_ = true;
+      return std::nullopt;
+    }
+    const bool unreadable = RecordUnreadable();
+    lastAt_ = position_ + used_;
+    const std::string_view record = Rest().substr(0, recordLength_);
+    used_ += recordLength_;
+    if (recordsLeft_) --*recordsLeft_;
+    if (!unreadable) return record;
+    lost_.numbers.push_back(static_cast<std::uint64_t>(NumberOfLast()));
   }
-  if (!RecordHere()) {
-    ended_ = true;
-    return std::nullopt;
-  }
-  const std::string_view record = Rest().substr(0, recordLength_);
-  used_ += recordLength_;
-  if (recordsLeft_) --*recordsLeft_;
-  return record;
 }
 
 std::optional<std::string_view> RecordStream::NextRun(std::size_t maxRecords, std::string& error) {
@@ -162,7 +182,7 @@ std::optional<std::string_view> RecordStream::NextRun(std::size_t maxRecords, st
   if (!first) return std::nullopt;
   // Further records of the same block, under the same rule as Next.
   std::size_t count = 1;
-  while (count < maxRecords && RecordHere()) {
+  while (count < maxRecords && RecordHere() && !RecordUnreadable()) {
     used_ += recordLength_;
     if (recordsLeft_) --*recordsLeft_;
     ++count;

@@ -16,6 +16,7 @@
 #include "dbf/block_read_ahead.h"
 #include "dbf/dbf_codec.h"
 #include "dbf/file_io.h"
+#include "dbf/salvage_read.h"
 
 namespace dbf {
 
@@ -52,13 +53,24 @@ class RecordStream {
   static constexpr std::size_t kReadablePast = 64;
 
   // The next record's bytes, valid until the next call; nothing at the end.
-  // A failed read, or a file shorter than it was at the open, sets `error`
-  // to the engine's text for the read error and ends the records.
+  // A file shorter than it was at the open sets `error` to the engine's
+  // text for the read error and ends the records. A record in a sector that
+  // stays unreadable (salvage_read.h) is passed over and counted in Lost().
   std::optional<std::string_view> Next(std::string& error);
   // The next records, at most `maxRecords` of them, laid one after another
-  // in one view (a whole number of records), valid until the next call;
-  // nothing at the end. For scans that test many records at once.
+  // in one view (a whole number of records that follow one another in the
+  // file), valid until the next call; nothing at the end. For scans that
+  // test many records at once.
   std::optional<std::string_view> NextRun(std::size_t maxRecords, std::string& error);
+  // The 1-based number in the file of the first record of the last view
+  // that Next or NextRun gave.
+  std::int64_t NumberOfLast() const {
+    return recordLength_ == 0
+               ? 0
+               : static_cast<std::int64_t>((lastAt_ - firstRecord_) / recordLength_) + 1;
+  }
+  // The records passed over so far, in the sectors that stayed unreadable.
+  const LostRecords& Lost() const { return lost_; }
   // Has the blocks read ahead on a second thread (block_read_ahead.h) where
   // that can gain anything: asked for before the first record. For a reader
   // whose work is mostly the read's copy (a scan); one whose own output keeps
@@ -80,6 +92,11 @@ class RecordStream {
   std::size_t BlockBytes() const;
   void DecideReadAhead();
   bool Fill(std::string& error);
+  // Whether the record at the front of Rest() touches an unreadable sector.
+  bool RecordUnreadable() const {
+    const std::uint64_t at = position_ + used_;
+    return !unreadable_.empty() && TouchesAny(unreadable_, at, at + recordLength_);
+  }
   // Whether a record starts at the front of Rest(): as many as the reader
   // counted, else by the end rule.
   bool RecordHere() const {
@@ -97,7 +114,10 @@ class RecordStream {
   std::vector<char> block_;          // read here without a read-ahead
   const char* blockData_ = nullptr;  // blockBytes_ read, then kReadablePast more
   std::size_t blockBytes_ = 0;
-  std::size_t used_ = 0;  // bytes of the block already handed out
+  std::size_t used_ = 0;              // bytes of the block already handed out
+  std::uint64_t lastAt_ = 0;          // file offset of the last view given
+  std::vector<ByteSpan> unreadable_;  // the block's unreadable sectors
+  LostRecords lost_;
   bool ended_ = false;
   // Records still to give, when the reader said how many there are.
   std::optional<std::uint64_t> recordsLeft_;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "shell/archive_notice.h"
 #include "shell/pictures.h"
 #include "ui/auto_size_label.h"
 #include "ui/bevel.h"
@@ -70,6 +71,20 @@ void TAboutBox::CreateControls(QWidget* client) {
       ui::MakeAutoSizedLabel(Panel1, QStringLiteral("Quorvel CD Database"), QPoint(108, 44),
                              ui::DesignFont(ui::kArial, 20, ui::FontStyle::BoldItalic));
   Version = ui::MakeAutoSizedLabel(Panel1, QStringLiteral("Version 1.0"), QPoint(108, 73), font());
+
+  // The folder the archives are read from, on the free line above the
+  // credit: as wide as the credit, cut in the middle where it is longer, in
+  // full in its tooltip and to a screen reader.
+  const QString folders =
+      QStringLiteral("Archivi: ") + shell::ArchiveFoldersInUse().join(QStringLiteral("; "));
+  LabelArchives = new QLabel(Panel1);
+  LabelArchives->setObjectName(QStringLiteral("LabelArchives"));
+  LabelArchives->setFont(ui::DesignFont(ui::kMsSansSerif, 11));
+  LabelArchives->setGeometry(21, 148, 303, 13);
+  LabelArchives->setText(
+      LabelArchives->fontMetrics().elidedText(folders, Qt::ElideMiddle, LabelArchives->width()));
+  LabelArchives->setToolTip(folders);
+  LabelArchives->setAccessibleName(folders);
 
   // A fixed size, not sized to its text.
   Label2 = ui::MakeAutoSizedLabel(

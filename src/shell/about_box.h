@@ -34,6 +34,7 @@ class TAboutBox : public QDialog {
   QLabel* ProgramIcon;
   QLabel* ProductName;
   QLabel* Version;
+  QLabel* LabelArchives;  // the folders the archives are read from
   QLabel* Label2;
   QPushButton* OKButton;
 

@@ -7,6 +7,7 @@
 
 #include "shell/engine_messages.h"
 #include "shell/pictures.h"
+#include "shell/qt_translations.h"
 #include "shell/window_registry.h"
 #include "ui/accessible_controls.h"
 #include "ui/application_title.h"
@@ -82,6 +83,8 @@ void PrepareApplication() {
   // plug-ins first, which costs start-up time for nothing.
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconPicture())));
   InstallEngineMessageBoxes();
+  // Qt's own dialogs (the folder chooser) in the program's language.
+  InstallQtTranslations();
   // Screen readers see the drawn controls as the buttons, labels, tool bar
   // and list they stand for.
   ui::InstallAccessibleControls();

@@ -48,7 +48,7 @@ int RunEventLoop(const WindowSet& windows);
 
 // What the application object needs before any window is made: the bundled
 // fonts, the default font, the program icon, the engine's message boxes,
-// the accessibility of the drawn controls.
+// Qt's own texts in Italian, the accessibility of the drawn controls.
 void PrepareApplication();
 
 }  // namespace shell

@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
 
 #include "shell/archive_location.h"
+#include "ui/application_title.h"
 
 namespace shell {
 namespace {
@@ -27,6 +31,22 @@ std::optional<fs::path> ChooseArchiveFolder(const fs::path& start, QWidget* pare
 fs::path ArchiveFolderChooserStart() {
   if (auto disc = FindArchiveDisc(DiscMountRoots(CurrentUserName()))) return *disc;
   return PathFromQString(QDir::homePath());
+}
+
+bool OfferAnotherFolder(const QStringList& folders, QWidget* parent) {
+  QMessageBox box(QMessageBox::Question, ui::ApplicationTitle(),
+                  QStringLiteral("Non tutti gli archivi di %1 si sono potuti leggere.\n"
+                                 "Scegliere un'altra cartella?")
+                      .arg(folders.join(QStringLiteral("; "))),
+                  QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);  // a folder's name may hold '<'
+  QPushButton* choose =
+      box.addButton(QStringLiteral("Scegli cartella\u2026"), QMessageBox::AcceptRole);
+  QPushButton* goOn = box.addButton(QStringLiteral("Continua"), QMessageBox::RejectRole);
+  box.setDefaultButton(choose);
+  box.setEscapeButton(goOn);
+  box.exec();
+  return box.clickedButton() == choose;
 }
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 // the program is made, so that the archive windows read the chosen folder.
 #pragma once
 
+#include <QStringList>
 #include <filesystem>
 #include <optional>
 
@@ -18,5 +19,11 @@ std::optional<std::filesystem::path> ChooseArchiveFolder(const std::filesystem::
 // Where the chooser starts for this user: the first mounted disc that holds
 // the archives (FindArchiveDisc), else the home folder.
 std::filesystem::path ArchiveFolderChooserStart();
+
+// After archives of `folders` could not be read: one box that offers to
+// choose another folder ("Scegli cartella…", the default) or to go on
+// ("Continua", also Escape and the close box). Returns whether the user
+// chose to choose.
+bool OfferAnotherFolder(const QStringList& folders, QWidget* parent = nullptr);
 
 }  // namespace shell

@@ -7,6 +7,8 @@
 #include <optional>
 #include <system_error>
 
+#include "shell/disc_search.h"
+
 namespace shell {
 namespace {
 
@@ -59,11 +61,35 @@ bool HoldsAnyArchive(const fs::path& folder) {
   return false;
 }
 
-bool HoldsEveryArchive(const fs::path& folder) {
-  for (const std::string_view name : kArchiveFiles) {
-    if (!FindInFolder(folder, name)) return false;
+// The names of kArchiveFiles that `folder` lacks, from one reading of the
+// folder (a disc is slow to read): each found as FindInFolder finds it, by
+// its exact name or its only case variant.
+std::vector<std::string> ArchivesMissingFrom(const fs::path& folder) {
+  struct Seen {
+    bool exact = false;
+    int variants = 0;
+  };
+  Seen seen[std::size(kArchiveFiles)];
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = PathText(it->path().filename());
+    for (std::size_t i = 0; i < std::size(kArchiveFiles); ++i) {
+      if (!SameIgnoringCase(name, kArchiveFiles[i])) continue;
+      std::error_code kindError;
+      if (name == kArchiveFiles[i]) {
+        seen[i].exact = true;  // the exact name counts whatever it is, as in FindInFolder
+      } else if (it->is_regular_file(kindError)) {
+        ++seen[i].variants;
+      }
+    }
   }
-  return true;
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < std::size(kArchiveFiles); ++i) {
+    if (!seen[i].exact && seen[i].variants != 1) missing.emplace_back(kArchiveFiles[i]);
+  }
+  // A folder that could not be read holds nothing.
+  if (error) missing.assign(std::begin(kArchiveFiles), std::end(kArchiveFiles));
+  return missing;
 }
 
 // The folders directly inside `root`, in order of their names (the order a
@@ -104,11 +130,18 @@ ArchiveLocation ArchiveLocation::BesideProgram(const fs::path& programFolder,
                                                const std::vector<fs::path>& discRoots) {
   const fs::path folder = programFolder.lexically_normal();
   std::vector<fs::path> folders{folder};
-  if (!HoldsAnyArchive(folder)) {
-    if (auto disc = FindArchiveDisc(discRoots)) folders.push_back(disc->lexically_normal());
+  DiscSearch search;
+  const bool programFolderHoldsNone = !HoldsAnyArchive(folder);
+  if (programFolderHoldsNone) {
+    search = SearchArchiveDiscsWithin(discRoots, kDiscSearchLimit);
+    if (search.disc) folders.push_back(search.disc->lexically_normal());
   }
   folders.push_back((folder / kDataFolderFromProgram).lexically_normal());
-  return ArchiveLocation(std::move(folders));
+  ArchiveLocation location(std::move(folders));
+  location.samplesForLackOfDisc_ =
+      programFolderHoldsNone && !search.disc && HoldsAnyArchive(location.folders_.back());
+  location.incomplete_ = std::move(search.incomplete);
+  return location;
 }
 
 fs::path ArchiveLocation::PathOf(std::string_view name) const {
@@ -120,14 +153,34 @@ fs::path ArchiveLocation::PathOf(std::string_view name) const {
   return folders_.front() / name;
 }
 
-std::optional<fs::path> FindArchiveDisc(const std::vector<fs::path>& roots) {
+DiscSearch SearchArchiveDiscs(const std::vector<fs::path>& roots) {
+  DiscSearch search;
   for (const fs::path& root : roots) {
-    if (HoldsEveryArchive(root)) return root;
-    for (const fs::path& folder : FoldersInside(root)) {
-      if (HoldsEveryArchive(folder)) return folder;
+    std::vector<fs::path> level{root};
+    for (int depth = 0; depth <= kDiscSearchDepth && !level.empty(); ++depth) {
+      std::vector<fs::path> below;
+      for (const fs::path& folder : level) {
+        std::vector<std::string> missing = ArchivesMissingFrom(folder);
+        if (missing.empty()) {
+          search.disc = folder;
+          return search;
+        }
+        if (missing.size() < std::size(kArchiveFiles)) {
+          search.incomplete.push_back({folder, std::move(missing)});
+        }
+        if (depth < kDiscSearchDepth) {
+          std::vector<fs::path> inside = FoldersInside(folder);
+          below.insert(below.end(), inside.begin(), inside.end());
+        }
+      }
+      level = std::move(below);
     }
   }
-  return std::nullopt;
+  return search;
+}
+
+std::optional<fs::path> FindArchiveDisc(const std::vector<fs::path>& roots) {
+  return SearchArchiveDiscs(roots).disc;
 }
 
 void UseArchiveFolder(std::optional<fs::path> folder) {

@@ -19,6 +19,19 @@ namespace shell {
 inline constexpr std::string_view kArchiveFiles[] = {"reviews.dbf", "cd_demos.dbf", "patches.dbf",
                                                      "company.dbf"};
 
+// A folder of a mounted disc that holds some of the archives but not all,
+// passed over so that one run never mixes archives of two discs.
+struct IncompleteDisc {
+  std::filesystem::path folder;
+  std::vector<std::string> missing;  // the names of kArchiveFiles it lacks
+};
+
+// What a search of the mount folders found.
+struct DiscSearch {
+  std::optional<std::filesystem::path> disc;  // the first folder holding every archive
+  std::vector<IncompleteDisc> incomplete;     // passed over on the way, in search order
+};
+
 // The folders an archive is looked for in, in order of preference.
 class ArchiveLocation {
  public:
@@ -44,9 +57,17 @@ class ArchiveLocation {
 
   const std::vector<std::filesystem::path>& Folders() const { return folders_; }
 
+  // Whether the installed samples stand in for a disc: the program's folder
+  // holds no archive and no mounted disc holds all four.
+  bool SamplesForLackOfDisc() const { return samplesForLackOfDisc_; }
+  // The discs passed over because they lack an archive (BesideProgram).
+  const std::vector<IncompleteDisc>& IncompleteDiscs() const { return incomplete_; }
+
  private:
   explicit ArchiveLocation(std::vector<std::filesystem::path> folders);
   std::vector<std::filesystem::path> folders_;
+  bool samplesForLackOfDisc_ = false;
+  std::vector<IncompleteDisc> incomplete_;
 };
 
 // A path as the engine names files (UTF-8 on every system), and a path
@@ -64,12 +85,21 @@ std::vector<std::filesystem::path> DiscMountRoots(std::string_view user);
 // database), for DiscMountRoots.
 std::string CurrentUserName();
 
+// How far below a mount folder the archives are looked for: the folder of a
+// disc mounted there (/media/USER/DISC) and two levels inside the disc
+// (/media/USER/DISC/DATABASE/ARCHIVI).
+inline constexpr int kDiscSearchDepth = 3;
+
 // The first folder that holds every archive of kArchiveFiles (each name
-// matched as PathOf matches it: exactly, else in any letter case): each root
-// itself, then the folders directly inside it in order of their names. A
-// disc holding only some of the archives is passed over, so that one run
-// never mixes archives of two discs. Folders that cannot be read are passed
-// over too.
+// matched as PathOf matches it: exactly, else in any letter case), root by
+// root, level by level down to kDiscSearchDepth below the root (each root
+// itself, then the folders inside it, then theirs), within a level in order
+// of the folders' paths. A folder holding only some of the archives is
+// passed over, and listed with what it lacks. Folders that cannot be read
+// are passed over too.
+DiscSearch SearchArchiveDiscs(const std::vector<std::filesystem::path>& roots);
+
+// The folder SearchArchiveDiscs finds, if any.
 std::optional<std::filesystem::path> FindArchiveDisc(
     const std::vector<std::filesystem::path>& roots);
 

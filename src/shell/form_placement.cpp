@@ -126,7 +126,8 @@ QPoint ApplyNormalRect(QWidget* form, const PlacementRect& rect, bool takeSize) 
                  .boundedTo(form->maximumSize())
                  .expandedTo(QSize(1, 1));
   }
-  const QPoint corner = KeptOnScreen(QRect(QPoint(rect.left, rect.top), client.grownBy(frame)));
+  const QPoint corner =
+      KeptOnScreen(QRect(QPoint(rect.left, rect.top), client.grownBy(frame)), frame.top());
   PlaceFrame(form, corner, client);
   return corner;
 }
@@ -184,7 +185,14 @@ void TFormPlacement::FormShowing() {
 
 void TFormPlacement::FrameMayBeKnown() {
   const QMargins frame = FrameMargins(form_);
-  if (frame.isNull()) return;  // not yet, or a desktop without frames
+  if (frame.isNull()) {
+    // On screen without a frame: a desktop that draws none (an X server
+    // without a window manager; a window manager has framed a window by the
+    // time it shows it). The window stands where it was put, and where it
+    // goes from now on (a move by another program) is what a write stores.
+    if (!InSizeState(form_) && form_->windowHandle()->isExposed()) framePending_ = false;
+    return;
+  }
   maxPosition_ = MaximisedPosition(frame);
   // Only the normal rectangle is placed, in the normal state, whose frame
   // may differ from the maximised one (a window manager may draw a maximised
@@ -195,8 +203,12 @@ void TFormPlacement::FrameMayBeKnown() {
   framePending_ = false;
   normalMargins_ = frame;
   if (centredOnScreen_) return;  // centring places itself again
-  PlaceFrame(form_, wantedFrame_.topLeft(),
-             HasFixedSize(form_) ? form_->size() : wantedFrame_.size().shrunkBy(frame));
+  // The on-screen rule again, with the real frame: the title bar it
+  // checked before was the client area's top.
+  const QSize client = HasFixedSize(form_) ? form_->size() : wantedFrame_.size().shrunkBy(frame);
+  wantedFrame_.moveTopLeft(
+      KeptOnScreen(QRect(wantedFrame_.topLeft(), client.grownBy(frame)), frame.top()));
+  PlaceFrame(form_, wantedFrame_.topLeft(), client);
 }
 
 bool TFormPlacement::FormClosing(QEvent* event) {

@@ -8,8 +8,11 @@
 #include "ui/db_text_accessible.h"
 #include "ui/entry_label.h"
 #include "ui/entry_label_accessible.h"
+#include "ui/spoken_notice.h"
+#include "ui/spoken_notice_accessible.h"
 #include "ui/uniform_list_accessible.h"
 #include "ui/uniform_list_view.h"
+#include "ui/window_accessible.h"
 
 namespace ui {
 namespace {
@@ -22,6 +25,8 @@ QAccessibleInterface* MakeInterface(const QString&, QObject* object) {
     return new DBNavigatorAccessible(navigator);
   }
   if (auto* list = qobject_cast<TUniformListView*>(object)) return new UniformListAccessible(list);
+  if (auto* notice = qobject_cast<SpokenNotice*>(object)) return new SpokenNoticeAccessible(notice);
+  if (IsPlainWindow(object)) return new WindowAccessible(static_cast<QWidget*>(object));
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Makes the program's own drawn controls known to assistive technology:
-// side-bar entries, field texts, the navigator and the list of uniform lines
-// get the interfaces of ui/*_accessible.h. Qt's own widgets need none.
+// side-bar entries, field texts, the navigator, the list of uniform lines,
+// spoken notices and the program's own windows get the interfaces of
+// ui/*_accessible.h. Qt's own widgets need none.
 #pragma once
 
 namespace ui {

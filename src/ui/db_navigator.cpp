@@ -237,7 +237,10 @@ void DBNavigator::keyPressEvent(QKeyEvent* event) {
 void DBNavigator::focusInEvent(QFocusEvent* event) {
   update();
   QWidget::focusInEvent(event);
-  AnnounceFocusedButton();
+  // Qt tells of the navigator's own focus after this handler: the focused
+  // button is told after that, or a screen reader takes the navigator for
+  // the focused object and never speaks the button.
+  QMetaObject::invokeMethod(this, &DBNavigator::AnnounceFocusedButton, Qt::QueuedConnection);
 }
 
 void DBNavigator::focusOutEvent(QFocusEvent* event) {

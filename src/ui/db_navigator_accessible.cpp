@@ -78,6 +78,13 @@ DBNavigator* DBNavigatorAccessible::navigator() const {
   return static_cast<DBNavigator*>(widget());
 }
 
+QString DBNavigatorAccessible::text(QAccessible::Text t) const {
+  if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+    return QStringLiteral("Navigator");
+  }
+  return QAccessibleWidget::text(t);
+}
+
 int DBNavigatorAccessible::childCount() const {
   return DBNavigator::kButtonCount;
 }

@@ -1,4 +1,5 @@
-// What assistive technology is told about the navigator: a tool bar holding
+// What assistive technology is told about the navigator: a tool bar named
+// "Navigator" (unless it has an accessible name of its own) holding
 // four push buttons named as their tooltips ("First record" ...), each
 // disabled as it is drawn, focused while it is the navigator's focused
 // button, and pressed by its Press action as by a click.
@@ -16,6 +17,7 @@ class DBNavigatorAccessible : public QAccessibleWidget {
   explicit DBNavigatorAccessible(DBNavigator* navigator);
   ~DBNavigatorAccessible() override;
 
+  QString text(QAccessible::Text t) const override;
   int childCount() const override;
   QAccessibleInterface* child(int index) const override;
   int indexOfChild(const QAccessibleInterface* child) const override;

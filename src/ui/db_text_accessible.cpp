@@ -1,10 +1,37 @@
 #include "ui/db_text_accessible.h"
 
 #include <QLabel>
+#include <QTextLayout>
+#include <cmath>
+#include <memory>
 
 #include "ui/db_text.h"
 
 namespace ui {
+namespace {
+
+// The shown text laid out in lines as the control's paint puts it: one line,
+// or wrapped at word boundaries within the control's width, each line
+// starting on a whole pixel below the previous one and the font's leading.
+std::unique_ptr<QTextLayout> LayOut(const DBText* control) {
+  auto layout = std::make_unique<QTextLayout>(control->Text(), control->font());
+  QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+  option.setWrapMode(control->WordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+  layout->setTextOption(option);
+  const qreal leading = control->fontMetrics().leading();
+  qreal height = 0;
+  layout->beginLayout();
+  for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    if (control->WordWrap()) line.setLineWidth(control->width());
+    height = std::ceil(height + leading);
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout->endLayout();
+  return layout;
+}
+
+}  // namespace
 
 DBTextAccessible::DBTextAccessible(DBText* text)
     : QAccessibleWidget(text, QAccessible::StaticText) {}
@@ -31,9 +58,10 @@ QAccessible::State DBTextAccessible::state() const {
 QString DBTextAccessible::text(QAccessible::Text t) const {
   switch (t) {
     case QAccessible::Name:
+      // As for a plain label, the text shown: a screen reader speaks a
+      // label's name as its text, after the caption it is labelled by.
       if (!widget()->accessibleName().isEmpty()) return widget()->accessibleName();
-      // Without a caption the value itself is the name, as for a plain label.
-      return control()->Caption() != nullptr ? control()->Caption()->text() : shown();
+      return shown();
     case QAccessible::Value:
       return shown();
     default:
@@ -71,13 +99,29 @@ int DBTextAccessible::characterCount() const {
   return static_cast<int>(shown().size());
 }
 
-// Where a character lies on the screen is not worked out for wrapped text:
-// no rectangle, no offset, as the interface allows.
-QRect DBTextAccessible::characterRect(int) const {
-  return {};
+// The character's box on the screen, as painted. A screen reader's review
+// of the window reads a text only where its characters have boxes.
+QRect DBTextAccessible::characterRect(int offset) const {
+  if (offset < 0 || offset >= characterCount()) return {};
+  const auto layout = LayOut(control());
+  const QTextLine line = layout->lineForTextPosition(offset);
+  if (!line.isValid()) return {};
+  const qreal left = line.cursorToX(offset);
+  const qreal right = line.cursorToX(offset + 1);
+  const QRectF box(QPointF(std::min(left, right), line.y()),
+                   QPointF(std::max(left, right), line.y() + line.height()));
+  const QRect local = box.toAlignedRect();
+  return QRect(control()->mapToGlobal(local.topLeft()), local.size());
 }
 
-int DBTextAccessible::offsetAtPoint(const QPoint&) const {
+int DBTextAccessible::offsetAtPoint(const QPoint& point) const {
+  const QPoint local = control()->mapFromGlobal(point);
+  if (!control()->rect().contains(local)) return -1;
+  const auto layout = LayOut(control());
+  for (int index = 0; index < layout->lineCount(); ++index) {
+    const QTextLine line = layout->lineAt(index);
+    if (local.y() < line.y() + line.height()) return line.xToCursor(local.x());
+  }
   return -1;
 }
 

@@ -1,6 +1,7 @@
 // What assistive technology is told about a field text: a read-only label
-// named by its caption and labelled by it, whose text is the value shown
-// (the placeholders "(Memo)", "(BLOB)" and "(OLE)" as they are shown).
+// labelled by its caption, whose name and text are the value shown (the
+// placeholders "(Memo)", "(BLOB)" and "(OLE)" as they are shown), with the
+// screen boxes of its characters as painted.
 #pragma once
 
 #include <QAccessibleWidget>

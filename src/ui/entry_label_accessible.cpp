@@ -34,9 +34,12 @@ void EntryLabelAccessible::doAction(const QString& actionName) {
       target, [target] { emit target->clicked(); }, Qt::QueuedConnection);
 }
 
+// In AT-SPI's form "mnemonic;full path;accelerator": the key works from
+// anywhere in the window, an accelerator, which a screen reader speaks with
+// the entry ("Alt+R"); the texts underline no letter, so no mnemonic.
 QStringList EntryLabelAccessible::keyBindingsForAction(const QString& actionName) const {
   if (actionName != pressAction() || entry()->shortcut().isEmpty()) return {};
-  return {entry()->shortcut().toString(QKeySequence::NativeText)};
+  return {QStringLiteral(";;") + entry()->shortcut().toString(QKeySequence::NativeText)};
 }
 
 }  // namespace ui

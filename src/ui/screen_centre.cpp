@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -12,6 +13,10 @@ namespace {
 
 constexpr Qt::WindowStates kSizeStates =
     Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// The top of a window without a frame that has to be on a screen: about a
+// title bar's height.
+constexpr int kUnframedTitleBar = 20;
 
 void CentreNow(QWidget* window) {
   if (QGuiApplication::primaryScreen() == nullptr) return;
@@ -100,13 +105,18 @@ QSize BoundedToScreen(QSize frameSize) {
   return frameSize.boundedTo(screen->availableGeometry().size());
 }
 
-QPoint KeptOnScreen(const QRect& frame) {
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  const bool visible = std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
-    return screen->availableGeometry().intersects(frame);
-  });
+QPoint KeptOnScreen(const QRect& frame, int titleBarHeight) {
+  // The strip the window is moved by: its title bar, or where a desktop
+  // draws none, the top of the window, which a user would need to see.
+  const QRect titleBar(
+      frame.topLeft(),
+      QSize(frame.width(), titleBarHeight > 0 ? titleBarHeight : kUnframedTitleBar));
+  QRegion offScreen(titleBar);
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    offScreen -= QRegion(screen->availableGeometry());
+  }
   const QScreen* primary = QGuiApplication::primaryScreen();
-  if (visible || primary == nullptr) return frame.topLeft();
+  if (offScreen.isEmpty() || primary == nullptr) return frame.topLeft();
   const QRect area = primary->availableGeometry();
   return {std::max(area.left(), std::min(frame.left(), area.left() + area.width() - frame.width())),
           std::max(area.top(), std::min(frame.top(), area.top() + area.height() - frame.height()))};

@@ -10,9 +10,11 @@
 //  - Bounded: a size that comes from outside the program (a stored
 //    placement) is at most the primary screen's available area, frame
 //    included.
-//  - On screen: a frame lying wholly outside the available area of every
-//    screen is moved into the primary screen's available area, as the
-//    system does when it applies a placement.
+//  - On screen: a window whose title bar (without a frame, its top 20
+//    pixels) is not wholly within the available areas of the screens is
+//    moved into the primary screen's available area, so that the user can
+//    always take hold of it (a screen made smaller, or scaled up, since the
+//    place was stored).
 #pragma once
 
 #include <QMargins>
@@ -44,8 +46,9 @@ QPoint CentredFrameTopLeft(QSize frameSize);
 // `frameSize` bounded by the primary screen's available area.
 QSize BoundedToScreen(QSize frameSize);
 
-// `frame`'s top-left corner after the on-screen rule.
-QPoint KeptOnScreen(const QRect& frame);
+// `frame`'s top-left corner after the on-screen rule; `titleBarHeight` is
+// the frame's top margin, 0 where the desktop draws no frame.
+QPoint KeptOnScreen(const QRect& frame, int titleBarHeight);
 
 // Centres the window's normal frame now; a minimised or maximised window
 // stays so. When the desktop has not told the window's frame yet, the

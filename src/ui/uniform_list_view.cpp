@@ -22,6 +22,9 @@ int LinesTo(int y, int height) {
 TUniformListView::TUniformListView(QWidget* parent) : QAbstractItemView(parent) {
   setSelectionMode(SingleSelection);
   setVerticalScrollMode(ScrollPerItem);
+  // A list box shows each line as it is and clips what the box cannot hold:
+  // a line cut short with "..." would read as the line's own text.
+  setTextElideMode(Qt::ElideNone);
 }
 
 int TUniformListView::Rows() const {
@@ -219,10 +222,19 @@ void TUniformListView::selectionChanged(const QItemSelection& selected,
   };
   announce(deselected, QAccessible::SelectionRemove);
   announce(selected, QAccessible::SelectionAdd);
+  // The line the focus stands on selected without a move (the first key in
+  // a list whose focus alone made line 1 current): the focus is told again,
+  // now on that line, as for a move, so that a screen reader speaks it.
+  if (selected.contains(currentIndex())) AnnounceFocusedLine();
 }
 
 void TUniformListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QAbstractItemView::currentChanged(current, previous);
+  AnnounceFocusedLine();
+}
+
+void TUniformListView::AnnounceFocusedLine() {
+  const QModelIndex current = currentIndex();
   if (!QAccessible::isActive() || !hasFocus() || !current.isValid()) return;
   QAccessibleEvent event(this, QAccessible::Focus);
   event.setChild(current.row());

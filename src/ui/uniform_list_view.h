@@ -65,6 +65,8 @@ class TUniformListView : public QAbstractItemView {
   int PageLines() const;
   int TopRow() const;
   QModelIndex Row(int row) const;
+  // Tells assistive technology that the focus is on the current line.
+  void AnnounceFocusedLine();
 
   mutable QSize lineSize_;
   mutable bool lineSizeKnown_ = false;

@@ -1,7 +1,8 @@
 """A private accessibility bus for one test: a session bus of its own
 (dbus-launch), the AT-SPI bus on it (at-spi-bus-launcher) with accessibility
 switched on, and the program under test started on it. Everything started
-here is ended by its process id when the session closes.
+here is ended by its process id when the session closes. Also what the
+tests over it share: their checks and how they run.
 
 Run with Debian's /usr/bin/python3, which has pyatspi; the display is the
 caller's (tests/support/with_xvfb.sh)."""
@@ -9,6 +10,7 @@ caller's (tests/support/with_xvfb.sh)."""
 import os
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -17,6 +19,36 @@ LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 class Timeout(Exception):
     pass
+
+
+failures = []
+
+
+def check(condition, what):
+    """Notes a failed check and goes on."""
+    if not condition:
+        failures.append(what)
+        print("FAIL: " + what, file=sys.stderr)
+
+
+def checked():
+    """A test's exit status from its checks: 0 when none failed."""
+    if failures:
+        print("%d check(s) failed" % len(failures), file=sys.stderr)
+        return 1
+    return 0
+
+
+def run_test(main):
+    """Runs main(PROGRAM) as the test's body and exits with its status; a
+    timeout fails the test. A test run that is stopped still ends, through
+    the sessions' clean-up, the buses and the programs it started."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    try:
+        sys.exit(main(sys.argv[1]))
+    except Timeout as error:
+        print("FAIL: %s" % error, file=sys.stderr)
+        sys.exit(1)
 
 
 def wait_for(what, probe, seconds=20.0, step=0.05):

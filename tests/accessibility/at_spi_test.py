@@ -9,18 +9,9 @@ assistive technology drives it.
 
 PROGRAM reads the sample archives beside it."""
 
-import signal
-import sys
 
-from at_spi_session import Session, Timeout, wait_for
+from at_spi_session import Session, Timeout, check, checked, run_test, wait_for
 
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL: " + what, file=sys.stderr)
 
 
 def main(program):
@@ -102,9 +93,10 @@ def main(program):
 
         # --- the main menu ---------------------------------------------------------
         menu = showing_window("Menu Principale \u2014 Quorvel DISC")
-        entries = {"Database Recensioni": "Alt+R", "Database Demo": "Alt+D",
-                   "Database Patch": "Alt+P", "Database Software House": "Alt+S",
-                   "Info": "Alt+I", "Uscita": "Alt+U"}
+        # Key bindings in AT-SPI's form "mnemonic;full path;accelerator".
+        entries = {"Database Recensioni": ";;Alt+R", "Database Demo": ";;Alt+D",
+                   "Database Patch": ";;Alt+P", "Database Software House": ";;Alt+S",
+                   "Info": ";;Alt+I", "Uscita": ";;Alt+U"}
         for name, key in entries.items():
             entry = child_named(menu, "push button", name)
             if entry is not None:
@@ -124,17 +116,18 @@ def main(program):
         # --- the reviews window ------------------------------------------------------
         press(child_named(menu, "push button", "Database Recensioni"))
         reviews = showing_window("Database Recensioni \u2014 Quorvel DISC")
+        # A field text is a label named by its value and labelled by its caption.
         labels = children(reviews, "label")
         values = {}
         for label in labels:
-            if label.name and labelled_by(label):
-                values[label.name] = (text_of(label), labelled_by(label))
+            if labelled_by(label):
+                values[labelled_by(label)[0]] = (label.name, text_of(label))
         first_record = {"Titolo": "Ottobit Rally 2003", "Punteggio": "88",
                         "Categoria": "Corse automobilistiche", "Numero Rivista": "N. 55 - pag. 34",
                         "Editore": "Ottobit Interattiva"}
         for caption, value in first_record.items():
-            check(values.get(caption) == (value, [caption]),
-                  "field '%s' reads %r labelled by itself, not %r" %
+            check(values.get(caption) == (value, value),
+                  "field '%s' is named and reads %r, not %r" %
                   (caption, value, values.get(caption)))
         for caption in ("Pro", "Contro", "Giudizio"):
             memo = child_named(reviews, "text", caption)
@@ -145,14 +138,17 @@ def main(program):
         search_box = child_named(reviews, "text", "Digita una stringa:")
         check(search_box is not None and labelled_by(search_box) == ["Digita una stringa:"],
               "the search box is named and labelled by its prompt")
-        for name, key in {"Menu Principale": "Alt+M", "Ricerca Avanzata": "Alt+R",
-                          "Chiudi": "Alt+C"}.items():
+        for name, key in {"Menu Principale": ";;Alt+M", "Ricerca Avanzata": ";;Alt+R",
+                          "Chiudi": ";;Alt+C"}.items():
             entry = child_named(reviews, "push button", name)
             check(entry is not None and entry.queryAction().getKeyBinding(0) == key,
                   "'%s' is a button bound to %s" % (name, key))
 
+        check(menu.getRoleName() == "frame" and reviews.getRoleName() == "frame",
+              "the menu and the archive window are frames")
         toolbars = children(reviews, "tool bar")
-        check(len(toolbars) == 1, "the navigator is one tool bar")
+        check(len(toolbars) == 1 and toolbars[0].name == "Navigator",
+              "the navigator is one tool bar named Navigator")
         buttons = children(toolbars[0], "push button")
         check([b.name for b in buttons] ==
               ["First record", "Prior record", "Next record", "Last record"],
@@ -165,7 +161,7 @@ def main(program):
 
         press(buttons[2])  # Next record: record 2
         hear("the new title announced",
-             lambda e: e[0] == "object:text-changed:insert" and e[1] == "Titolo" and
+             lambda e: e[0] == "object:text-changed:insert" and
              e[2] == "Il Mistero del Faro Spento")
         wait_for("First and Prior enabled", lambda: [enabled(b) for b in buttons] ==
                  [True, True, True, True])
@@ -180,8 +176,10 @@ def main(program):
         editable = [c for c in find(combos[0], "text", 1)]
         editable[0].queryEditableText().setTextContents("automobilistiche")
         press(find(dialog, "push button")[0])
+        check(dialog.getRoleName() == "dialog", "the search dialog is a dialog")
         lists = children(dialog, "list")
-        check(len(lists) == 1, "the result lines are one list")
+        check(len(lists) == 1 and lists[0].name == "Records found",
+              "the result lines are one list, named Records found")
         expected = ["Ottobit Rally 2003", "Tortellino Kart", "Gran Premio di Rivabaud",
                     "Ottobit Rally 2002"]
         lines = wait_for("the result lines", lambda: [c.name for c in children(lists[0])] or None)
@@ -196,7 +194,7 @@ def main(program):
              e[1] == "Tortellino Kart" and e[3] == 1)
         check(pyatspi.STATE_SELECTED in states(children(lists[0])[1]), "line 2 is selected")
         hear("the jump announced", lambda e: e[0] == "object:text-changed:insert" and
-             e[1] == "Titolo" and e[2] == "Tortellino Kart")
+             e[2] == "Tortellino Kart")
 
         # --- the end -------------------------------------------------------------------
         press(child_named(menu, "push button", "Uscita"))
@@ -206,17 +204,8 @@ def main(program):
             raise Timeout("the program did not end after Uscita")
         check(status == 0, "the program ends with status 0 after Uscita, not %s" % status)
 
-    if failures:
-        print("%d check(s) failed" % len(failures), file=sys.stderr)
-        return 1
-    return 0
+    return checked()
 
 
 if __name__ == "__main__":
-    # A test run that is stopped still ends the buses and the program it started.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    try:
-        sys.exit(main(sys.argv[1]))
-    except Timeout as error:
-        print("FAIL: %s" % error, file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

@@ -63,7 +63,7 @@ const Case kCases[] = {
     {"a Qt option's value is not the folder", {"-qwindowtitle", "DIR"}, Action::kRun, false, ""},
     {"'--' ends the options", {"--", "DIR"}, Action::kRun, true, ""},
     {"a missing folder", {"MISSING"}, Action::kError, false, "does not exist"},
-    {"a file, not a folder", {"FILE"}, Action::kError, false, "is not a folder"},
+    {"a file names its folder", {"FILE"}, Action::kRun, true, ""},
     {"two folders", {"DIR", "DIR"}, Action::kError, false, "one folder"},
     {"an unknown option", {"--bogus", "DIR"}, Action::kError, false, "unknown option '--bogus'"},
     {"a flag given a value", {"-reverse=yes"}, Action::kError, false, "unknown option"},

@@ -3,20 +3,25 @@
 // highlight. Tables are DBF files written beside this test's executable, where
 // the windows look for them.
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "browse/archive_windows.h"
 #include "browse/form_ricerca.h"
+#include "browse/search_result_model.h"
 #include "browse_test_support.h"
 #include "message_recorder.h"
 #include "shell/application.h"
@@ -29,6 +34,7 @@
 #include "ui/entry_label.h"
 #include "ui/picture_box.h"
 #include "ui/screen_cursor.h"
+#include "ui/uniform_list_view.h"
 
 using browse::test::DbfBytes;
 using browse::test::FileBesideExecutable;
@@ -126,6 +132,8 @@ class ArchiveFormTest : public QObject {
   void tabFollowsEachWindowsTabOrder();
 
   void closingHidesWindowAndDialogAndKeepsEverything();
+  void searchDialogOpensForTyping();
+  void fieldTextsAreSelectedAndCopied();
   void eachWindowOpensItsOwnDialog_data();
   void eachWindowOpensItsOwnDialog();
   void hoverHighlightsTheEntryUnderTheMouse_data();
@@ -191,6 +199,8 @@ void ArchiveFormTest::setUpPutsTheTextsInPlace() {
   QVERIFY(!form->isVisible());
   QVERIFY(form->Table.Active());
   QCOMPARE(form->Heading->text(), heading);
+  // The file shown, named by the heading's tooltip.
+  QCOMPARE(form->Heading->toolTip(), QStringLiteral("Archivio: ") + table.Path());
   for (qsizetype i = 0; i < labels.size(); i += 2) {
     const QLabel* label = form->Control<QLabel>(labels[i].toLatin1().constData());
     QVERIFY2(label != nullptr, qPrintable(labels[i]));
@@ -293,8 +303,10 @@ void ArchiveFormTest::tableThatFailsToOpenLeavesTheWindowUsable() {
   QCOMPARE(messages.Texts()[0], missing ? QStringLiteral("Cannot open file %1.").arg(path)
                                         : QStringLiteral("%1: Incorrect DBF file").arg(path));
   QVERIFY(!form.Table.Active());
-  // Steps after the open were not carried out.
+  // Steps after the open were not carried out; the heading's tooltip names
+  // the file that could not be read.
   QCOMPARE(form.Heading->text(), QStringLiteral("Reviews Database"));
+  QCOMPARE(form.Heading->toolTip(), QStringLiteral("Archivio: ") + path);
   QCOMPARE(form.LabMenu->text(), QStringLiteral("Main Menu"));
   QCOMPARE(form.BtnSearch->text(), QStringLiteral("Search"));
   QVERIFY(form.BtnSearchAgain->isEnabled());
@@ -684,6 +696,103 @@ void ArchiveFormTest::closingHidesWindowAndDialogAndKeepsEverything() {
   QTest::mouseClick(form.LabSearch, Qt::LeftButton);
   QCOMPARE(form.SearchDialog, dialog);
   QVERIFY(dialog->isVisible());
+}
+
+// Opened by its key, the dialog takes what is typed at once, in its search
+// box; opened again, it keeps the control the user left it in.
+void ArchiveFormTest::searchDialogOpensForTyping() {
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(Reviews(9, {3, 7})));
+  TFormReviews form;
+  ShowActive(form);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+  TFormRicerca* dialog = form.SearchDialog;
+  QVERIFY(dialog != nullptr && dialog->isVisible());
+  // Active for the keys: the focus has moved into the dialog.
+  QTRY_COMPARE(QApplication::activeWindow(), dialog);
+  QTest::keyClicks(QApplication::focusWidget(), "zeldoria");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCOMPARE(dialog->EditSearch->currentText(), QStringLiteral("zeldoria"));
+  QCOMPARE(dialog->Results()->rowCount(), 2);
+
+  dialog->OutputSearch->setFocus();
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  QVERIFY(!dialog->isVisible());
+  ShowActive(form);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+  QTRY_COMPARE(QApplication::activeWindow(), dialog);
+  QCOMPARE(QApplication::focusWidget(), dialog->OutputSearch);
+}
+
+// A field text is selected by mouse and keys and copied with Ctrl+C or its
+// menu's "Copia", through the application's clipboard; it takes no tab stop,
+// and without a selection the window looks as it did.
+void ArchiveFormTest::fieldTextsAreSelectedAndCopied() {
+  const FileBesideExecutable table("reviews.dbf", DbfBytes(Reviews(9)));
+  TFormReviews form;
+  ShowActive(form);
+  auto* title = form.Control<ui::DBText>("DBText1");
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  const auto shown = [&] { return form.grab(title->geometry()).toImage(); };
+  const QImage unselected = shown();
+  const auto mouse = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+    const QPointF at(x, title->height() / 2);
+    QMouseEvent event(type, at, title->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, {});
+    QApplication::sendEvent(title, &event);
+  };
+  const int afterReview = title->fontMetrics().horizontalAdvance(QStringLiteral("Review"));
+
+  // A drag over "Review": the focus, the selection drawn.
+  QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(1, title->height() / 2));
+  QCOMPARE(QApplication::focusWidget(), title);
+  QCOMPARE(shown(), unselected);
+  mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+  mouse(QEvent::MouseMove, afterReview, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, afterReview, Qt::NoButton);
+  QCOMPARE(title->SelectedText(), QStringLiteral("Review"));
+  QVERIFY(shown() != unselected);
+  QTest::keyClick(title, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(clipboard->text(), QStringLiteral("Review"));
+
+  // Shift+End extends it to the end; the record stays.
+  QTest::keyClick(title, Qt::Key_End, Qt::ShiftModifier);
+  QCOMPARE(title->SelectedText(), QStringLiteral("Review 1"));
+  QCOMPARE(form.Table.RecordNumber(), 1);
+  QTest::keyClick(title, Qt::Key_Insert, Qt::ControlModifier);
+  QCOMPARE(clipboard->text(), QStringLiteral("Review 1"));
+
+  // Right pages on; the new text comes unselected, and "Copia" copies it whole.
+  QTest::keyClick(title, Qt::Key_Right);
+  QCOMPARE(form.Table.RecordNumber(), 2);
+  QCOMPARE(title->SelectedText(), QString());
+  QString offered;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    const QList<QAction*> actions = menu->actions();
+    QCOMPARE(actions.size(), 1);
+    offered = actions.front()->text();
+    actions.front()->trigger();
+    menu->close();
+  });
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                            title->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(title, &menuKey);
+  QCOMPARE(offered, QStringLiteral("Copia"));
+  QCOMPARE(clipboard->text(), QStringLiteral("Review 2"));
+
+  // Ctrl+A, then the focus elsewhere: the selection ends, nothing drawn.
+  form.Table.First();
+  ShowActive(form);  // offscreen, the window stays inactive after the menu
+  QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(1, title->height() / 2));
+  QCOMPARE(QApplication::focusWidget(), title);
+  QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(title->SelectedText(), QStringLiteral("Review 1"));
+  form.EditSearch->setFocus(Qt::MouseFocusReason);
+  QCOMPARE(title->SelectedText(), QString());
+  QCOMPARE(shown(), unselected);
+  QVERIFY((title->focusPolicy() & Qt::TabFocus) == 0);
 }
 
 void ArchiveFormTest::eachWindowOpensItsOwnDialog_data() {

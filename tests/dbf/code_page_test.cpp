@@ -3,6 +3,9 @@
 #include "dbf/wide/code_page.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "dbf_test_support.h"
 
@@ -92,6 +95,17 @@ TEST(CodePage, DecodersOfEachFamily) {
   EXPECT_FALSE(TextDecoder::Create("no-such-code-page"));
 }
 
+// A code page only the system's converter has: a shift byte at the end,
+// which the converter takes in before it fails, becomes U+FFFD.
+TEST(CodePage, SystemConverterShiftByteAtEnd) {
+  const auto decoder = TextDecoder::Create("ISO-2022-CN-EXT");
+#if defined(_WIN32)
+  if (!decoder) GTEST_SKIP() << "no system converter on Windows";
+#endif
+  ASSERT_TRUE(decoder);
+  EXPECT_EQ(decoder->ToUtf8("ab\x0e"), "ab\ufffd");
+}
+
 // Names that would decode nothing usefully are refused, each with its reason.
 TEST(CodePage, NamesThatGiveNoDecoder) {
   const std::pair<const char*, const char*> refused[] = {
@@ -120,27 +134,61 @@ TEST(CodePage, ChoiceForATable) {
   WriteFile(dir.File("odd.cpg"), "nonsense-page");
   WriteFile(dir.File("junk.dbf"), "");
   WriteFile(dir.File("junk.cpg"), std::string("\0\0\xff\x01", 4));
+  WriteFile(dir.File("utf.dbf"), "");
+  WriteFile(dir.File("utf.cpg"), "UTF-8\r\n");
+  // The .cpg first (the writer of the table wrote it), then a dBASE 7
+  // driver name, then the driver id.
   const struct {
     std::uint8_t driver;
+    const char* driverName;
     const char* table;
     const char* name;
     const char* reason;
   } cases[] = {
-      {0xC9, "plain.dbf", "CP1251", "language driver 0xC9 (Russian Windows)"},
-      {0x26, "shape.DBF", "CP866", "language driver 0x26 (Russian OEM)"},
-      {0x00, "shape.DBF", "CP1251", "shape.Cpg"},
-      {0x69, "shape.DBF", "MAZOVIA", "language driver 0x69 (Mazovia (Polish) MS-DOS)"},
-      {0x42, "shape.DBF", "CP1251", "shape.Cpg"},  // an id no driver has
-      {0x42, "plain.dbf", "CP1252", "default; language driver 0x42 unknown"},
-      {0x00, "odd.dbf", "CP1252", "default"},
-      {0x00, "junk.dbf", "CP1252", "default"},
-      {0x00, "plain.dbf", "CP1252", "default"},
+      {0xC9, "", "plain.dbf", "CP1251", "language driver 0xC9 (Russian Windows)"},
+      {0x26, "", "shape.DBF", "CP1251", "shape.Cpg"},
+      {0x57, "", "utf.dbf", "UTF-8", "utf.cpg"},
+      {0x00, "", "shape.DBF", "CP1251", "shape.Cpg"},
+      {0x69, "", "plain.dbf", "MAZOVIA", "language driver 0x69 (Mazovia (Polish) MS-DOS)"},
+      {0x26, "", "odd.dbf", "CP866", "language driver 0x26 (Russian OEM)"},
+      {0x00, "DB852HDC", "plain.dbf", "CP852", "language driver DB852HDC"},
+      {0x00, "DBWINUS0", "plain.dbf", "CP1252", "language driver DBWINUS0"},
+      {0x00, "DB852HDC", "shape.DBF", "CP1251", "shape.Cpg"},
+      {0x00, "XX", "plain.dbf", "CP1252", "default; language driver XX unknown"},
+      {0x42, "", "shape.DBF", "CP1251", "shape.Cpg"},  // an id no driver has
+      {0x42, "", "plain.dbf", "CP1252", "default; language driver 0x42 unknown"},
+      {0x00, "", "odd.dbf", "CP1252", "default"},
+      {0x00, "", "junk.dbf", "CP1252", "default"},
+      {0x00, "", "plain.dbf", "CP1252", "default"},
   };
   for (const auto& c : cases) {
-    const CodePageChoice choice = ChooseCodePage(c.driver, dir.File(c.table));
+    const CodePageChoice choice = ChooseCodePage(c.driver, c.driverName, dir.File(c.table));
     EXPECT_EQ(choice.name, c.name) << c.table << " " << int{c.driver};
     EXPECT_EQ(choice.reason, c.reason) << c.table << " " << int{c.driver};
   }
+}
+
+// A .cpg beside a table is read only as a small regular file: a FIFO (which
+// would wait for a writer), a link to a device that never ends, or a huge
+// file cost nothing and name no code page.
+TEST(CodePage, CpgThatIsNoSmallFile) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no FIFOs and no /dev/zero";
+#else
+  TempDir dir;
+  WriteFile(dir.File("fifo.dbf"), "");
+  ASSERT_EQ(::mkfifo(dir.File("fifo.cpg").c_str(), 0600), 0);
+  WriteFile(dir.File("zero.dbf"), "");
+  std::filesystem::create_symlink("/dev/zero", dir.File("zero.cpg"));
+  WriteFile(dir.File("huge.dbf"), "");
+  WriteFile(dir.File("huge.cpg"), "1251");
+  std::filesystem::resize_file(dir.File("huge.cpg"), std::uint64_t{1} << 30);  // sparse
+  for (const char* table : {"fifo.dbf", "zero.dbf", "huge.dbf"}) {
+    const CodePageChoice choice = ChooseCodePage(0, "", dir.File(table));
+    EXPECT_EQ(choice.name, "CP1252") << table;
+    EXPECT_EQ(choice.reason, "default") << table;
+  }
+#endif
 }
 
 }  // namespace

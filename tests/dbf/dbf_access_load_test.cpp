@@ -1,8 +1,11 @@
 // LoadFromFile: open failures, reports, and what a failed load leaves.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "dbf/dbf_access.h"
 #include "dbf/errors.h"
@@ -68,12 +71,18 @@ TEST(DbfLoad, OpenErrorsNameTheFullPath) {
   WriteFile(dir.File("good.dbf"), BuildDbf(SmallTable()));
   std::filesystem::create_directory(dir.File("folder.dbf"));
   const std::string relative = "no-such-folder-for-dbf-tests/missing.dbf";
-  const std::pair<std::string, std::string> cases[] = {
+  std::vector<std::pair<std::string, std::string>> cases = {
       {dir.File("missing.dbf"), "Cannot open file " + dir.File("missing.dbf")},
       {relative, "Cannot open file " + InCurrentFolder(relative)},
       {"./" + relative, "Cannot open file " + InCurrentFolder(relative)},
       {dir.File("folder.dbf"), "Cannot open file " + dir.File("folder.dbf")},
   };
+#if !defined(_WIN32)
+  // Any cause but a missing file is told (on Windows a name this long is
+  // one of a missing file).
+  const std::string longName = dir.Path() + "/" + std::string(PATH_MAX, 'a') + ".dbf";
+  cases.emplace_back(longName, "Cannot open file " + longName + ": File name too long");
+#endif
   for (const auto& [name, message] : cases) {
     TDBFAccess filled;  // a good load before: its lists are emptied
     filled.LoadFromFile(dir.File("good.dbf"));
@@ -178,9 +187,11 @@ TEST(DbfLoad, RecordsOutliveTheFileAndItsReplacement) {
 }
 
 // A file that is shorter when its records are read than it was at the open
-// is a read error, reported by the load as the read error's text, to the
-// table's handler as well; the records that were there are not kept.
+// is a read error, reported by the load as the read error's text with the
+// part being read, to the table's handler as well; the records that were
+// there are not kept.
 TEST(DbfLoad, FileShortenedDuringTheLoadIsAReadError) {
+  const std::string kShortReadText = "Input/output error reading the records (Error code: 5)";
   TempDir dir;
   const std::string path = dir.File("t.dbf");
   const std::string bytes = BuildDbf(SmallTable());
@@ -190,7 +201,7 @@ TEST(DbfLoad, FileShortenedDuringTheLoadIsAReadError) {
   TDBFAccess access;
   access.AfterOpen = shorten;
   const Reported r = LoadReported(access, path);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"Error code: 5"});
+  EXPECT_EQ(r.messages, std::vector<std::string>{kShortReadText});
   EXPECT_TRUE(r.aborted);
   EXPECT_EQ(access.Structure().RecordList->Count(), 0u);
 
@@ -202,7 +213,7 @@ TEST(DbfLoad, FileShortenedDuringTheLoadIsAReadError) {
   table.SetFileName(path);
   EXPECT_THROW(table.SetActive(true), EAbort);
   EXPECT_FALSE(table.Active());
-  EXPECT_EQ(reported, std::vector<std::string>{"Error code: 5"});
+  EXPECT_EQ(reported, std::vector<std::string>{kShortReadText});
 }
 
 // Record numbers and ids are 32-bit: a file with room for more records than

@@ -10,7 +10,7 @@
 namespace dbf::test {
 namespace {
 
-TEST(Corpus, EveryFileOpensOrIsRefusedCleanly) {
+TEST(TableCorpus, EveryFileOpensOrIsRefusedCleanly) {
   const std::vector<std::string> files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << QUORVEL_CORPUS_DIR;
   int opened = 0, refused = 0, badDates = 0;

@@ -148,7 +148,7 @@ TEST(RecordStream, AFileShortenedAfterItsOpenIsAReadErrorEitherWay) {
     std::string error;
     std::size_t records = 0;
     while (stream.Next(error)) ++records;
-    EXPECT_EQ(error, ErrorMessage(EIO));
+    EXPECT_EQ(error, "Input/output error reading the records (Error code: 5)");
     EXPECT_GT(records, 0u);
     EXPECT_LT(records, 15000u);
   }

@@ -51,6 +51,9 @@ TEST(TypedField, ValuesOfEachType) {
       {"number with plus and comma", 'N', kDbase, "+1,5", ValueKind::kNumber, "1.5"},
       {"number with exponent", 'F', kDbase, "1.5E+3", ValueKind::kNumber, "1.5E+3"},
       {"overflowed number", 'N', kDbase, "****", ValueKind::kNull, ""},
+      // dBASE IV and FoxPro write a blank number with decimals as its point alone.
+      {"blank number with its point", 'N', kDbase, "   .  ", ValueKind::kNull, ""},
+      {"blank float with its point", 'F', kDbase, "      .", ValueKind::kNull, ""},
       {"zero", 'N', kDbase, "   0", ValueKind::kNumber, "0"},
       {"leap day", 'D', kDbase, "20240229", ValueKind::kDate, "2024-02-29"},
       {"zero date", 'D', kDbase, "00000000", ValueKind::kNull, ""},
@@ -85,6 +88,14 @@ TEST(TypedField, ValuesOfEachType) {
       {"memo binary block", 'M', kVfp, B("\x07\0\0\0", 4), ValueKind::kMemo, ""},
       {"no memo", 'M', kDbase, "          ", ValueKind::kNull, ""},
       {"dBASE B is a memo", 'B', kDbase, "        12", ValueKind::kMemo, ""},
+      // A letter the family does not have, or a length its type cannot
+      // have: the bytes as they are; a date of another length from the
+      // digits within.
+      {"integer of 2 bytes", 'I', kVfp, "12", ValueKind::kBytes, "12"},
+      {"varchar outside Visual FoxPro", 'V', kDbase, "abc", ValueKind::kBytes, "abc"},
+      {"unknown letter", '7', kVfp, B("\0\x01", 2), ValueKind::kBytes, B("\0\x01", 2)},
+      {"date of 10 bytes", 'D', kDbase, " 20180101 ", ValueKind::kDate, "2018-01-01"},
+      {"blank date of 10 bytes", 'D', kDbase, "          ", ValueKind::kNull, ""},
   };
   for (const Case& c : cases) {
     std::string problem;
@@ -133,9 +144,7 @@ TEST(TypedField, BytesThatAreNoValue) {
       {'L', kDbase, "1", "invalid logical '1'"},
       {'M', kDbase, "      12x ", "invalid memo block '      12x '"},
       {'T', kVfp, B("\x59\x68\x25\x00\x00\x5c\x26\x05", 8), "invalid time of day"},
-      {'I', kVfp, "12", "field length 2 does not suit type 'I'"},
-      {'V', kDbase, "abc", "field type 'V' has no value"},
-      {'X', kVfp, "abc", "field type 'X' has no value"},
+      {'D', kDbase, " 2018011 ", "invalid date '2018011'"},
       {'0', kVfp, "\x01", "field type '0' has no value"},
   };
   for (const auto& c : cases) {
@@ -178,7 +187,7 @@ TEST(TypedField, NullAndVaryingLengthBits) {
 // A real Visual FoxPro table with the same numbers in an O field, a B field
 // (a little-endian double) and an N field: all three read alike, negative
 // numbers and zero included.
-TEST(TypedField, OFieldOfARealVisualFoxProTable) {
+TEST(TypedFieldCorpus, OFieldOfARealVisualFoxProTable) {
   const std::string path =
       std::string(QUORVEL_CORPUS_DIR) + "/albfernandez+javadbf/src/test/resources/numbers2.dbf";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus file " << path;

@@ -77,6 +77,46 @@ TEST(WideTable, RecordLengthCountedShort) {
   EXPECT_EQ(opened.records, (std::vector<std::string>{" Alpha  1", "*Beta   2", " Gamma 33"}));
 }
 
+// A field of a letter the family does not have, or of a length its type
+// cannot have, sinks no table: the other fields read, and the layout says
+// why that one reads as its bytes.
+TEST(WideTable, OddFieldsAreNotesNotRefusals) {
+  TempDir dir;
+  DbfFixture fixture = SmallTable();
+  fixture.fields.push_back({"WHEN", 'D', 10, 0});
+  fixture.fields.push_back({"ID", 'I', 3, 0});
+  fixture.fields.push_back({"TS", '7', 2, 0});
+  fixture.fields.push_back({"", '\0', 1, 0});
+  for (auto& record : fixture.records) record += " 20180101 123ABx";
+  WriteFile(dir.File("t.dbf"), BuildDbf(fixture));
+  WideTable table;
+  ASSERT_FALSE(table.Open(dir.File("t.dbf")));
+  std::vector<std::string> notes;
+  for (const Disagreement& d : table.Layout().disagreements) {
+    EXPECT_FALSE(d.refuses) << d.text;
+    notes.push_back(d.text);
+  }
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "field WHEN: length 10 does not suit type 'D': its dates are read from "
+                       "the digits within",
+                       "field ID: length 3 does not suit type 'I': its bytes are shown in "
+                       "hexadecimal",
+                       "field TS: type '7' is not read: its bytes are shown in hexadecimal",
+                       "field 6 (no name): type 0x00 is not read: its bytes are shown in "
+                       "hexadecimal"}));
+  std::string error, problem;
+  const auto record = table.Next(error);
+  ASSERT_TRUE(record);
+  const std::pair<ValueKind, std::string> expected[] = {
+      {ValueKind::kText, "Alpha"}, {ValueKind::kNumber, "1"}, {ValueKind::kDate, "2018-01-01"},
+      {ValueKind::kBytes, "123"},  {ValueKind::kBytes, "AB"}, {ValueKind::kBytes, "x"}};
+  for (std::size_t i = 0; i < table.Fields().size(); ++i) {
+    const auto value = table.Value(table.Fields()[i], *record, problem);
+    ASSERT_TRUE(value) << problem;
+    EXPECT_EQ(std::make_pair(value->kind, value->text), expected[i]) << table.Fields()[i].Name;
+  }
+}
+
 TEST(WideTable, Refusals) {
   TempDir dir;
   auto write = [&dir](const std::string& name, DbfFixture fixture) {
@@ -85,10 +125,6 @@ TEST(WideTable, Refusals) {
   };
   DbfFixture dBase2 = SmallTable();
   dBase2.version = 2;
-  DbfFixture unknownType = SmallTable();
-  unknownType.fields[1].letter = 'X';
-  DbfFixture shortInteger = SmallTable();
-  shortInteger.fields[1] = {"QTY", 'I', 3, 0};
   DbfFixture longHeader = SmallTable();
   longHeader.headerLength = 4000;
   std::string cut = BuildDbf(longHeader);
@@ -102,12 +138,15 @@ TEST(WideTable, Refusals) {
   for (int i = 0; i < 9; ++i) vfp[kHeaderSize + i * kDescriptorSize + kDescriptorFlags] = 0x02;
   WriteFile(dir.File("vfp.dbf"), vfp);
   WriteFile(dir.File("short.dbf"), std::string(20, '\x03'));
+  // A picture, whose first byte no DBF writer uses and whose "date" is none.
+  WriteFile(dir.File("picture.dbf"),
+            std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 29) +
+                std::string(300, '\x55'));
 
   const std::pair<std::string, std::string> cases[] = {
       {write("v2.dbf", dBase2), "dBASE II is not supported"},
       {dir.File("short.dbf"), "too short for a DBF header (20 bytes)"},
-      {write("x.dbf", unknownType), "field QTY: type 'X' is not read"},
-      {write("i.dbf", shortInteger), "field QTY: length 3 does not suit type 'I'"},
+      {dir.File("picture.dbf"), "not a DBF file (version byte 0x89)"},
       {dir.File("h.dbf"), "shorter than its header (200 of 4000 bytes)"},
       {dir.File("vfp.dbf"), "_NullFlags has 8 bits, the fields need 9"},
       {dir.File("absent.dbf"), "No such file or directory"},

@@ -180,3 +180,41 @@ for n in 1 2; do
   [[ ${values[$n]} == "${values[0]}" ]] || fail "run $((n + 1)) stored ${values[$n]}, run 1 ${values[0]}"
 done
 echo "placement: the same rectangles over three runs"
+
+# A window stored with its title bar above and right of the screen (as after
+# a change of scale) opens with it on the screen; moved and closed with its
+# key, it stores where it was moved to.
+cat >"$store" <<INI
+[FormPatches]
+NormPos=1000,-10,1636,460
+INI
+(cd "$work" && exec "$program") &
+pid=$!
+wait_until "the menu" has_visible "Quorvel DISC"
+menu=$(visible_window "Quorvel DISC")
+click_in "$menu" 40 196
+wait_until "the patches window" eval '(( $(xdotool search --onlyvisible --name "^Quorvel DISC\$" | wc -l) >= 2 ))'
+for w in $(xdotool search --onlyvisible --name '^Quorvel DISC$'); do [[ $w != "$menu" ]] && patches=$w; done
+# Its frame's right edge at the screen's, its top at the screen's top.
+brought_back() { [[ $(frame_rect "$patches") =~ ^[0-9]+,0,1280,[0-9]+$ ]]; }
+wait_until "the patches window brought back (it is at $(frame_rect "$patches"))" brought_back
+before=$(frame_rect "$patches")
+xdotool windowmove "$patches" 100 80
+moved() { [[ $(frame_rect "$patches") != "$before" ]]; }
+wait_until "the patches window moved" moved
+sleep 0.5  # the desktop's last word on where it is
+where=$(frame_rect "$patches")
+click_in "$patches" 300 120
+xdotool key alt+c
+wait_until "the patches window closed" eval '[[ -z $(xdotool search --onlyvisible --name "^Quorvel DISC\$" | grep -v "^$menu\$") ]]'
+wait_until "the patches window's section" eval '[[ -n $(stored FormPatches NormPos) ]]'
+[[ $(stored FormPatches NormPos) == "$where" ]] ||
+  fail "moved to $where, the patches window stored $(stored FormPatches NormPos)"
+[[ $(stored FormPatches Visible) == 0 ]] || fail "the patches window's close stored Visible=$(stored FormPatches Visible)"
+click_in "$menu" 40 367
+wait_until "the program's end" is_gone
+wait "$pid"
+status=$?
+pid=
+((status == 0)) || fail "the program ended with status $status"
+echo "placement: a window off the screen brought back; its move kept at its close ($where)"

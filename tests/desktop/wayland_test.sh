@@ -81,7 +81,7 @@ echo "wayland: with DISPLAY set the program runs through X"
 # 2. Natively, as asked: the menu appears on the compositor and not on X.
 cat >"$store" <<'INI'
 [FormReviews]
-NormPos=450,40,1084,510
+NormPos=350,40,984,510
 ShowCmd=3
 [SearchReview]
 NormPos=100,100,1124,868
@@ -147,10 +147,11 @@ stored() {  # SECTION NAME: the first such value of the section
 show=$(stored FormReviews ShowCmd)
 [[ $show == 1 ]] || fail "the reviews window stored maximised again (ShowCmd=$show)"
 norm=$(stored FormReviews NormPos)
-[[ ${norm%,*,*} == 450,40 ]] || fail "the reviews window's stored corner changed: $norm"
-# The dialog took the stored size; its stored corner stays.
+[[ ${norm%,*,*} == 350,40 ]] || fail "the reviews window's stored corner changed: $norm"
+# The dialog took the stored size, bounded by the output; with it the title
+# bar would leave the output, so the corner written is the one brought back.
 norm=$(stored SearchReview NormPos)
-[[ $norm == 100,100,1124,868 ]] || fail "the dialog's stored rectangle changed: $norm"
+[[ $norm == 0,0,1024,768 ]] || fail "the dialog's stored rectangle is $norm, not 0,0,1024,768"
 echo "wayland: natively, maximise does nothing; stored maximised opens normal; sizes kept, corners kept"
 
 # 3. Only Wayland there: natively, by Qt's own choice.

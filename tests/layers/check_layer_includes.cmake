@@ -1,5 +1,5 @@
 # Builds each layer probe (see CMakeLists.txt) and checks its outcome.
-# -DBUILD_DIR=<build tree> -DPROBES=<probe|library|header|build-or-fail;...>
+# -DBUILD_DIR=<build tree> -DPROBES=<probe|library|header|build, fail or refused;...>
 set(failures "")
 foreach(row ${PROBES})
   string(REPLACE "|" ";" fields "${row}")
@@ -19,6 +19,12 @@ foreach(row ${PROBES})
     endif()
   elseif(status EQUAL 0)
     list(APPEND failures "${library} includes ${header} from a higher layer, and it built")
+  elseif(outcome STREQUAL "refused")
+    if(output MATCHES "${header_pattern}\" climbs out of its layer's folder")
+      message(STATUS "${library} includes ${header}: refused, as it should be")
+    else()
+      list(APPEND failures "${library} with ${header} failed, but not by the include path check:\n${output}")
+    endif()
   elseif(NOT output MATCHES "${header_pattern}: No such file")
     list(APPEND failures "${library} with ${header} failed, but not for want of the header:\n${output}")
   else()

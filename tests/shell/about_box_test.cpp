@@ -1,5 +1,6 @@
 // The About box: modal; Enter closes it from any control, the close box and
 // Alt+F4 close it, Escape does nothing; its caption bar; where it reopens.
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -7,6 +8,7 @@
 
 #include "shell/about_box.h"
 #include "shell/application.h"
+#include "shell/archive_location.h"
 #include "ui/gradient_caption.h"
 #include "ui/system_colors.h"
 
@@ -65,6 +67,34 @@ class AboutBoxTest : public QObject {
   }
 
   // Enter presses OK whichever control has the focus.
+  // The folder the archives are read from, on the free line above the
+  // credit: a short one as it is, a long one cut in the middle to the
+  // line's width, whole in the tooltip; the other texts stay where they are.
+  void showsTheArchivesFolder() {
+    const QString shortFolder = QStringLiteral("/media/utente/QRV55/DATABASE");
+    const QString longFolder =
+        QStringLiteral("/media/utente/QRV55/") + QString(20, QLatin1Char('x')) +
+        QStringLiteral("/una cartella dal nome molto lungo/e poi ancora un'altra/DATABASE");
+    for (const QString& folder : {shortFolder, longFolder}) {
+      shell::UseArchiveFolder(std::filesystem::path(QFile::encodeName(folder).toStdString()));
+      TAboutBox box;
+      const QString full = QStringLiteral("Archivi: ") + folder;
+      QCOMPARE(box.LabelArchives->toolTip(), full);
+      QCOMPARE(box.LabelArchives->geometry(), QRect(21, 148, 303, 13));
+      const QString shown = box.LabelArchives->text();
+      QVERIFY(box.LabelArchives->fontMetrics().horizontalAdvance(shown) <= 303);
+      if (folder == shortFolder) {
+        QCOMPARE(shown, full);
+      } else {
+        QVERIFY(shown.startsWith(QStringLiteral("Archivi: /media/")) &&
+                shown.endsWith(QStringLiteral("/DATABASE")) && shown.contains(QChar(0x2026)));
+      }
+      QVERIFY(box.LabelArchives->geometry().bottom() < box.Label2->geometry().top());
+      QVERIFY(box.LabelArchives->geometry().top() > box.Version->geometry().bottom());
+    }
+    shell::UseArchiveFolder(std::nullopt);
+  }
+
   void enterClosesFromAnyControl_data() {
     QTest::addColumn<QString>("target");
     QTest::newRow("OK button") << "OKButton";

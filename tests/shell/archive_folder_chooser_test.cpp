@@ -1,13 +1,17 @@
 // The folder chooser a run can start with: Qt's standard directory dialog,
 // opened where it is told to start; a folder typed and confirmed is the
 // result, Escape gives none.
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
 #include "shell/archive_folder_chooser.h"
+#include "shell/qt_translations.h"
 
 namespace {
 
@@ -77,6 +81,27 @@ class ArchiveFolderChooserTest : public QObject {
         PathOf(root.path()), [](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QVERIFY(run.seen);
     QVERIFY(!run.chosen.has_value());
+  }
+
+  // With Qt's translations loaded, as the program loads them, the chooser
+  // speaks the program's language whatever the desktop's. Last: the
+  // translations stay for the rest of the run.
+  void chooserSpeaksItalian() {
+    QVERIFY(shell::InstallQtTranslations());
+    QTemporaryDir root;
+    QStringList texts;
+    const ChooserRun run = RunChooser(PathOf(root.path()), [&](QFileDialog* dialog) {
+      if (auto* lookIn = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))) {
+        texts << lookIn->text();
+      }
+      if (auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        texts << buttons->button(QDialogButtonBox::Open)->text()
+              << buttons->button(QDialogButtonBox::Cancel)->text();
+      }
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QVERIFY(run.seen);
+    QCOMPARE(texts, (QStringList{"Cerca in:", "S&cegli", "Annulla"}));
   }
 };
 

@@ -4,6 +4,11 @@
 // case. Discs are looked for below mount folders made in a temporary tree.
 #include "shell/archive_location.h"
 
+#include <QFile>
+#include <QString>
+
+#include "shell/archive_notice.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -168,8 +173,14 @@ TEST(ArchiveLocation, MountedDiscComesBeforeTheSamples) {
        {"media/user/a/reviews.dbf", "media/user/a/cd_demos.dbf", "media/user/a/patches.dbf",
         "media/user/a/company.dbf.bak", "media/user/a/Company.dbf.bak"},
        "prefix/share/quorvel-disc"},
-      {"archives deeper than a mount's top folder are not looked for",
-       FourArchives("media/user/disc/archives"), "prefix/share/quorvel-disc"},
+      {"one folder down on a disc", FourArchives("media/user/QRV55/DATABASE"),
+       "media/user/QRV55/DATABASE"},
+      {"two folders down on a disc", FourArchives("media/user/QRV55/DATI/DBF"),
+       "media/user/QRV55/DATI/DBF"},
+      {"three folders down on a disc are not looked in", FourArchives("media/user/QRV55/a/b/c"),
+       "prefix/share/quorvel-disc"},
+      {"a shallower folder before a deeper one of an earlier name",
+       join(FourArchives("media/user/a/sub"), FourArchives("media/user/z")), "media/user/z"},
   };
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE(layout.name);
@@ -186,6 +197,65 @@ TEST(ArchiveLocation, MountedDiscComesBeforeTheSamples) {
       EXPECT_EQ(location.PathOf(archive).parent_path(), tree / layout.expected);
     }
   }
+}
+
+// What the search passed over, and whether the samples stand in for a disc.
+TEST(ArchiveLocation, TellsWhatTheDiscsLack) {
+  const ArchiveTree tree;
+  for (const char* sample : {"reviews.dbf", "cd_demos.dbf", "patches.dbf", "company.dbf"}) {
+    tree.Put(std::string("prefix/share/quorvel-disc/") + sample);
+  }
+  const auto put = [&](const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+      fs::create_directories((tree / file).parent_path());
+      tree.Put(file);
+    }
+  };
+  {
+    const auto alone = shell::ArchiveLocation::BesideProgram(tree / "prefix/bin", MountRoots(tree));
+    EXPECT_TRUE(alone.SamplesForLackOfDisc());
+    EXPECT_TRUE(alone.IncompleteDiscs().empty());
+    const QString samples = QFile::decodeName((tree / "prefix/share/quorvel-disc").c_str());
+    EXPECT_EQ(shell::ArchiveNoticeText(alone).value_or(QString()).toStdString(),
+              "Nessun disco con gli archivi \u00E8 stato trovato: sono mostrati gli archivi di "
+              "esempio di " +
+                  samples.toStdString() +
+                  ".\nPer leggere gli archivi di un disco, aprirne la cartella con "
+                  "\u00ABApri cartella\u2026\u00BB.");
+  }
+  put({"media/user/QRV55/DATABASE/REVIEWS.DBF", "media/user/QRV55/DATABASE/CD_DEMOS.DBF",
+       "media/user/QRV55/DATABASE/PATCHES.DBF", "mnt/usb/company.dbf"});
+  const auto lacking = shell::ArchiveLocation::BesideProgram(tree / "prefix/bin", MountRoots(tree));
+  EXPECT_TRUE(lacking.SamplesForLackOfDisc());
+  ASSERT_EQ(lacking.IncompleteDiscs().size(), 2u);
+  EXPECT_EQ(lacking.IncompleteDiscs()[0].folder, tree / "media/user/QRV55/DATABASE");
+  EXPECT_EQ(lacking.IncompleteDiscs()[0].missing, std::vector<std::string>{"company.dbf"});
+  EXPECT_EQ(lacking.IncompleteDiscs()[1].folder, tree / "mnt/usb");
+  EXPECT_EQ(lacking.IncompleteDiscs()[1].missing,
+            (std::vector<std::string>{"reviews.dbf", "cd_demos.dbf", "patches.dbf"}));
+  // The notice names each disc and what it lacks, then the samples.
+  const std::string told = shell::ArchiveNoticeText(lacking).value_or(QString()).toStdString();
+  EXPECT_NE(told.find("Il disco in " + (tree / "media/user/QRV55/DATABASE").string() +
+                      " non \u00E8 stato letto: manca company.dbf.\n"),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find(" non \u00E8 stato letto: mancano reviews.dbf, cd_demos.dbf e patches.dbf.\n"
+                      "Sono mostrati gli archivi di esempio di "),
+            std::string::npos)
+      << told;
+
+  // The missing archive put on the disc: the disc is read, not the samples.
+  put({"media/user/QRV55/DATABASE/Company.dbf"});
+  const auto whole = shell::ArchiveLocation::BesideProgram(tree / "prefix/bin", MountRoots(tree));
+  EXPECT_FALSE(whole.SamplesForLackOfDisc());
+  EXPECT_FALSE(shell::ArchiveNoticeText(whole).has_value());
+  EXPECT_EQ(whole.PathOf("company.dbf"), tree / "media/user/QRV55/DATABASE/Company.dbf");
+
+  // A user's folder and a program beside its archives stand in for nothing.
+  EXPECT_FALSE(shell::ArchiveLocation::UserFolder(tree / "disc").SamplesForLackOfDisc());
+  tree.Put("prefix/bin/reviews.dbf");
+  EXPECT_FALSE(shell::ArchiveLocation::BesideProgram(tree / "prefix/bin", MountRoots(tree))
+                   .SamplesForLackOfDisc());
 }
 
 // An archive beside the program means the program runs from a copied

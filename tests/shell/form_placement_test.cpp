@@ -98,6 +98,7 @@ class FormPlacementTest : public QObject {
   void showCmdGivesTheState();
   void normPosWordsAndTheirDefaults_data();
   void normPosWordsAndTheirDefaults();
+  void positionOffEveryScreenIsBroughtBack_data();
   void positionOffEveryScreenIsBroughtBack();
   void storedNumbersOutOfRange_data();
   void storedNumbersOutOfRange();
@@ -356,11 +357,26 @@ void FormPlacementTest::normPosWordsAndTheirDefaults() {
   QCOMPARE(dialog.frameGeometry(), frame);
 }
 
+// A window is brought back unless its whole title bar (here the 2-pixel top
+// of the frame) is on the screen, so that it can always be taken hold of.
+void FormPlacementTest::positionOffEveryScreenIsBroughtBack_data() {
+  QTest::addColumn<QByteArray>("normPos");
+  QTest::addColumn<QPoint>("corner");
+  QTest::newRow("wholly off") << QByteArray("5000,-3000") << QPoint(800 - 636, 0);
+  QTest::newRow("mostly off to the right") << QByteArray("700,100") << QPoint(800 - 636, 100);
+  QTest::newRow("partly off to the left") << QByteArray("-40,100") << QPoint(0, 100);
+  QTest::newRow("title bar above the top") << QByteArray("50,-1") << QPoint(50, 0);
+  QTest::newRow("only the title bar on screen") << QByteArray("100,798") << QPoint(100, 798);
+  QTest::newRow("just on screen") << QByteArray("164,0") << QPoint(164, 0);
+}
+
 void FormPlacementTest::positionOffEveryScreenIsBroughtBack() {
-  config_->WriteStore("[FormReviews]\nNormPos=5000,-3000,5636,-2547\n");
+  QFETCH(QByteArray, normPos);
+  QFETCH(QPoint, corner);
+  config_->WriteStore("[FormReviews]\nNormPos=" + normPos + "\n");
   ArchiveWindowStandIn window;
   window.show();
-  QCOMPARE(window.frameGeometry(), QRect(QPoint(800 - 636, 0), kArchiveFrame));
+  QCOMPARE(window.frameGeometry(), QRect(corner, kArchiveFrame));
 }
 
 // Numbers at the integer limits and sizes larger than the screen: the window
@@ -381,13 +397,13 @@ void FormPlacementTest::storedNumbersOutOfRange_data() {
       << QRect(QPoint(164, 347), kArchiveFrame) << unchanged;
   QTest::newRow("dialog larger than the screen")
       << true << QByteArray("NormPos=0,0,30000,30000") << QRect(0, 0, 800, 800) << unchanged;
-  QTest::newRow("dialog larger than the screen, corner kept")
-      << true << QByteArray("NormPos=100,50,32767,32767") << QRect(100, 50, 800, 800) << unchanged;
+  QTest::newRow("dialog larger than the screen, its title bar brought back")
+      << true << QByteArray("NormPos=100,50,32767,32767") << QRect(0, 0, 800, 800) << unchanged;
   QTest::newRow("dialog spanning the int range")
       << true << QByteArray("NormPos=-2147483648,-2147483648,2147483647,2147483647")
       << QRect(0, 0, 800, 800) << unchanged;
   QTest::newRow("dialog as wide as the int range allows")
-      << true << QByteArray("NormPos=10,20,2147483647,300") << QRect(10, 20, 800, 280) << unchanged;
+      << true << QByteArray("NormPos=10,20,2147483647,300") << QRect(0, 20, 800, 280) << unchanged;
   QTest::newRow("minimised position at the int limits")
       << true << QByteArray("MinMaxPos=-2147483648,2147483647,5,5\nNormPos=10,20,300,400")
       << QRect(10, 20, 290, 380) << QStringLiteral("-32768,32767,-2,-2");

@@ -44,6 +44,22 @@ wait_for_windows() {
 }
 
 wait_for_windows "Quorvel DISC" 1
+# The installed program on its samples says once that no disc was found
+# (SMOKE_EXPECT_NOTICE=1): a box over the menu, bearing the program's title
+# too, which Enter closes.
+if [[ ${SMOKE_EXPECT_NOTICE:-0} == 1 ]]; then
+  wait_for_windows "Quorvel DISC" 2
+  for w in $(xdotool search --onlyvisible --name '^Quorvel DISC$'); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    (( WIDTH == 632 && HEIGHT == 449 )) || notice=$w
+  done
+  [[ -n ${notice:-} ]] || fail "no notice over the menu"
+  xdotool key --window "$notice" Return 2>/dev/null
+  for _ in $(seq 150); do
+    (( $(xdotool search --onlyvisible --name '^Quorvel DISC$' | wc -l) == 1 )) && break
+    sleep 0.2
+  done
+fi
 menu=$(xdotool search --onlyvisible --name '^Quorvel DISC$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$menu")"  # X, Y, WIDTH, HEIGHT of the menu
 # The error report bears the program's title too: the first window must be

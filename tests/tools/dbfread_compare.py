@@ -11,6 +11,8 @@ guesses, else as Windows-1252 or Latin-1, a missing memo file tolerated.
 The tool is given the same encoding, so that texts compare letter for
 letter. dbfread's own shortcomings are allowed for where noted."""
 
+import base64
+import binascii
 import datetime
 import decimal
 import glob
@@ -73,11 +75,22 @@ def record_flags(path):
 PICTURE_STARTS = ("\u2030PNG", "\x89PNG", "\xff\xd8\xff", "GIF8")
 
 
-def same(mine, theirs, field_type, null_flags):
+def base64_bytes(mine):
+    """The bytes of a base64 text, or None."""
+    if not isinstance(mine, str):
+        return None
+    try:
+        return base64.b64decode(mine, validate=True)
+    except (binascii.Error, ValueError):
+        return None
+
+
+def same(mine, theirs, field_type, null_flags, encoding):
     if field_type == "0":
         return True  # _NullFlags: dbfread shows it as a column, the tool never does
     if isinstance(theirs, bytes):
-        return True  # binary memos: no JSON form to compare
+        # Binary memos: the tool gives their bytes in base64.
+        return base64_bytes(mine) == theirs
     if theirs is None or theirs == "":
         return mine is None  # the tool gives blank texts as null
     if mine is None and null_flags:
@@ -96,11 +109,12 @@ def same(mine, theirs, field_type, null_flags):
         # dbfread keeps a short varchar's length byte (and the padding before it).
         tail = theirs[len(mine):]
         return theirs.startswith(mine) and tail[-1:] == chr(len(mine.encode("utf-8")))
-    if field_type == "M" and mine is None and (
+    if field_type == "M" and theirs != mine and (
             "\x00" in theirs.rstrip("\x00") or theirs.startswith(PICTURE_STARTS)):
-        # A picture in a dBASE memo, which the tool gives as null: dbfread
+        # A picture in a dBASE memo, which the tool gives in base64: dbfread
         # decodes its bytes as text (a dBASE III one up to its first 1A).
-        return True
+        picture = base64_bytes(mine)
+        return picture is not None and picture.startswith(theirs.encode(encoding))
     if field_type == "M" and isinstance(mine, str) and theirs != mine:
         # dbfread reads a dBASE IV memo 8 bytes past its end (the length it
         # reads counts the block's header).
@@ -127,6 +141,9 @@ def main():
     tool, corpus = sys.argv[1], sys.argv[2]
     files = sorted(p for p in glob.glob(os.path.join(corpus, "**", "*"), recursive=True)
                    if p.lower().endswith(".dbf"))
+    if not files:
+        print(f"no DBF files below {corpus}: skipped")
+        return 77
     read_by_dbfread = read_by_both = 0
     failures = []
     for path in files:
@@ -159,7 +176,7 @@ def main():
             continue
         bad = [(i + 1, k, m, t) for i, (mr, tr) in enumerate(zip(mine, theirs_shown))
                for k, (m, t) in enumerate(zip(mr, tr))
-               if not same(m, t, shown[k], "0" in types)]
+               if not same(m, t, shown[k], "0" in types, encoding)]
         if bad or any(len(m) != len(t) for m, t in zip(mine, theirs_shown)):
             failures.append(f"{name}: {len(bad)} values differ, first {bad[:1]!r}")
             continue

@@ -307,7 +307,7 @@ TEST_F(DumpTest, RefusalsAndUsageErrors) {
       {{dir_.File("missing.dbf")}, 2, "", "Cannot open file " + dir_.File("missing.dbf") + "\n"},
       {{Write(empty, "e.dbf")}, 0, "TITOLO,PREZZO\xc3\xa0,WHEN,OK,NOTE\r\n", ""},
       {{"--format", "xml", Write(empty, "e.dbf")}, 2, "", "quorvel-dbf: unknown format 'xml'"},
-      {{}, 2, "", "quorvel-dbf: dump needs exactly one FILE"},
+      {{}, 2, "", "quorvel-dbf: dump needs a FILE"},
   };
   for (const Case& c : cases) {
     const DumpRun run = Dump(c.args);
@@ -364,9 +364,10 @@ TEST_F(DumpTest, StreamingFindsTheRecordsALoadFinds) {
   EXPECT_EQ(run.out.substr(run.out.size() - 8), "699999\r\n");
 }
 
-// check opens each file as the browser does: the header's date and the
-// fields' lengths are checked too, not only what a load checks.
-TEST_F(DumpTest, CheckReportsWhatAnOpenRefuses) {
+// check reads each file as the tool does, and says why the browser would
+// not open it: the header's date and the fields' lengths are checked there
+// too, not only what a load checks.
+TEST_F(DumpTest, CheckReportsWhatTheBrowsersOpenRefuses) {
   DbfFixture badDate = Sample();
   badDate.month = 13;
   DbfFixture zeroLength;
@@ -374,9 +375,11 @@ TEST_F(DumpTest, CheckReportsWhatAnOpenRefuses) {
   const std::string good = Write(Sample()), date = Write(badDate, "d.dbf"),
                     zero = Write(zeroLength, "z.dbf");
   const DumpRun run = Tool("check", {good, date, zero});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, good + ": OK (2 records)\n" + date + ": Invalid argument to date encode\n" +
-                         zero + ": Invalid field size\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, good + ": OK (2 records)\n" + date + ": OK (2 records)\n" + date +
+                         ": the browser would not open it: Invalid argument to date encode\n" +
+                         zero + ": OK (0 records)\n" + zero +
+                         ": the browser would not open it: Invalid field size\n");
 }
 
 // Under the sanitizers this also shows that no corpus file makes the tool

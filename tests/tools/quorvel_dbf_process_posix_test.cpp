@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,8 @@ TEST_F(ToolTest, StandardInput) {
   EXPECT_EQ(redirected.status, 0);
   const ToolRun checked = run("cat " + small, "check -");
   EXPECT_EQ(checked.out, "(standard input): OK (3 records)\n");
-  const ToolRun noMemo = run("cat " + ShellQuoted(dir_.File("memo.dbf")), "dump --format tsv -");
+  const ToolRun noMemo =
+      run("cat " + ShellQuoted(dir_.File("memo.dbf")), "dump --deleted all --format tsv -");
   EXPECT_EQ(noMemo.out, "NAME\tQTY\tNOTES\nAlpha\t1\t(Memo)\nBeta\t2\t(Memo)\nGamma\t33\t(Memo)\n");
   EXPECT_EQ(noMemo.err,
             "quorvel-dbf: (standard input): warning: a table read from standard input has no memo "
@@ -51,6 +53,31 @@ TEST_F(ToolTest, StandardInput) {
   const ToolRun empty = run("true", "info -");
   EXPECT_EQ(empty.err, "quorvel-dbf: (standard input): empty file\n");
   EXPECT_EQ(empty.status, 2);
+}
+
+// The copy of a piped table has no name: nothing of it is left in the
+// temporary folder, not by a tool killed while it copies, nor by one whose
+// output pipe is closed.
+TEST_F(ToolTest, StandardInputLeavesNoCopyBehind) {
+  const std::string tmp = dir_.File("tmp");
+  std::filesystem::create_directory(tmp);
+  const std::string tool = "TMPDIR=" + ShellQuoted(tmp) + " " + ShellQuoted(QUORVEL_DBF_TOOL);
+  DbfFixture fixture;
+  fixture.fields = {{"TEXT", 'C', 99, 0}};
+  fixture.records.assign(100000, " " + std::string(99, 'x'));  // about 10 MB
+  WriteFile(dir_.File("long.dbf"), BuildDbf(fixture));
+  const std::string table = ShellQuoted(dir_.File("long.dbf"));
+  const std::string listing = ShellQuoted(dir_.File("listing"));
+  // Killed while standard input is still open: the copy is being made.
+  const std::string killed = "(cat " + table + "; sleep 2) | " + tool +
+                             " dump - >/dev/null & sleep 0.5; ls -A " + ShellQuoted(tmp) + " >" +
+                             listing + "; kill -KILL $!; wait";
+  ASSERT_NE(std::system(killed.c_str()), -1);
+  EXPECT_EQ(ReadFile(dir_.File("listing")), "");
+  // Its output pipe closed after two lines.
+  const std::string closed = "cat " + table + " | " + tool + " dump - | head -2 >/dev/null";
+  ASSERT_NE(std::system(closed.c_str()), -1);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
 // A file that gets shorter while dump streams it ends the dump with the read
@@ -77,6 +104,85 @@ TEST_F(ToolTest, FileShortenedWhileDumpedIsAReadError) {
             "quorvel-dbf: " + path + ": changed during the read (now " + std::to_string(6 << 20) +
                 " bytes, was " + std::to_string(100000 * 100 + 66) + ")\n");
   EXPECT_LT(out, std::size_t{100000} * 100);
+}
+
+// A process that may start no second thread (its user at the limit of its
+// processes) reads the blocks on its own thread instead of reading them
+// ahead, and prints what it always prints. Run as root, the tool runs as
+// "nobody", since the limit does not bind root.
+TEST_F(ToolTest, ReadsOnOneThreadWhereNoSecondCanStart) {
+  DbfFixture fixture;
+  fixture.fields = {{"TEXT", 'C', 99, 0}};
+  for (int i = 0; i < 20000; ++i) {  // 2 MB: read ahead where a thread can start
+    const std::string text = "record " + std::to_string(i);
+    fixture.records.push_back(" " + text + std::string(99 - text.size(), '.'));
+  }
+  const std::string path = dir_.File("long.dbf");
+  WriteFile(path, BuildDbf(fixture));
+  std::filesystem::permissions(dir_.Path(), std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(path, std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  // LeakSanitizer, in a sanitized build, needs a thread of its own at the end.
+  std::vector<std::string> limited = {"QUORVEL_DBF_READ_AHEAD=1", "ASAN_OPTIONS=detect_leaks=0",
+                                      "/usr/bin/prlimit", "--nproc=1:1", "--"};
+  if (::geteuid() == 0) {
+    limited.insert(limited.end(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                   "--clear-groups", "--"});
+  }
+  limited.push_back(QUORVEL_DBF_TOOL);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"search", "--all", "--count", path, "record 1"},
+        std::vector<std::string>{"search", "--all", "--strict", path, "record 19999"},
+        std::vector<std::string>{"dump", "--format", "tsv", path}}) {
+    std::vector<std::string> words = limited;
+    words.insert(words.end(), args.begin(), args.end());
+    const ToolRun run = RunProcess("/usr/bin/env", words);
+    const ToolRun free = RunTool(args);
+    EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
+    EXPECT_EQ(run.err, "") << args[0];
+    EXPECT_EQ(run.out, free.out) << args[0];
+    EXPECT_FALSE(free.out.empty()) << args[0];
+  }
+}
+
+// A memo too big for the memory the process may have (a 300 MB FoxPro memo
+// under a 400 MB address-space limit) is named with its record and field,
+// and the dump goes on with the next record.
+TEST_F(ToolTest, AMemoTooBigForMemoryIsNamedAndTheDumpGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+#endif
+  DbfFixture fixture;
+  fixture.version = 0xF5;  // FoxPro 2 with memo
+  fixture.fields = {{"NOTE", 'M', 10, 0}};
+  fixture.records = {"          9", "          8"};  // the big memo, then "small"
+  const std::string table = dir_.File("big.dbf");
+  WriteFile(table, BuildDbf(fixture));
+  constexpr std::uint32_t kBlockSize = 64, kBig = 300u << 20;
+  std::string memo(9 * kBlockSize + 8, '\0');
+  const auto putBig32 = [&memo](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) memo[at + i] = static_cast<char>(value >> (24 - 8 * i));
+  };
+  putBig32(0, 10);  // the next free block
+  memo[7] = static_cast<char>(kBlockSize);
+  putBig32(8 * kBlockSize, 1);  // block 8: a text of 5 bytes
+  putBig32(8 * kBlockSize + 4, 5);
+  memo.replace(8 * kBlockSize + 8, 5, "small");
+  memo.resize(9 * kBlockSize + 8);
+  putBig32(9 * kBlockSize, 1);  // block 9: a text of 300 MB, a sparse file
+  putBig32(9 * kBlockSize + 4, kBig);
+  const std::string memoPath = dir_.File("big.fpt");
+  WriteFile(memoPath, memo);
+  std::filesystem::resize_file(memoPath, memo.size() + kBig);
+
+  const ToolRun run = RunProcess("/usr/bin/prlimit", {"--as=400000000", "--", QUORVEL_DBF_TOOL,
+                                                      "dump", "--format", "json", table});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "{\"NOTE\":\"\"}\n{\"NOTE\":\"small\"}\n");
+  // Read whole, or not: the text does not fit the memory its output needs.
+  EXPECT_EQ(run.err, "quorvel-dbf: " + table + ": record 1, field NOTE: its text of " +
+                         std::to_string(kBig) + " bytes does not fit in memory\n");
 }
 
 // Every command whose output cannot be written says so and exits 2, whether
@@ -138,6 +244,25 @@ TEST_F(ToolTest, DumpGrowsTheOutputPipe) {
   EXPECT_EQ(static_cast<std::size_t>(size),
             std::max<std::size_t>(std::min<std::size_t>(allowed, 256 << 10), 65536));
   EXPECT_EQ(out, RunTool({"dump", dir_.File("good.dbf")}).out);
+}
+
+// A file name holding a line feed or a terminal escape is quoted with C
+// escapes wherever a message names it: no name can make a line of its own
+// (a fake "OK") or drive the terminal.
+TEST_F(ToolTest, NamesThatWouldBreakALineAreQuoted) {
+  const std::string odd = dir_.File("x.dbf: OK (9 records)\nevil");
+  const std::string shownOdd = "\"" + dir_.File("x.dbf: OK (9 records)\\nevil") + "\"";
+  WriteFile(odd, BuildDbf(SmallTable()));
+  const std::string escape = dir_.File("\x1b[2Jgone.dbf");  // missing
+  const std::string shownEscape = dir_.File("\\x1b[2Jgone.dbf");
+  const ToolRun check = RunTool({"check", odd, escape});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.out,
+            shownOdd + ": OK (3 records)\n\"" + shownEscape + "\": No such file or directory\n");
+  const ToolRun dump = RunTool({"dump", escape});
+  EXPECT_EQ(dump.err, "quorvel-dbf: \"" + shownEscape + "\": No such file or directory\n");
+  const ToolRun strict = RunTool({"dump", "--strict", escape});
+  EXPECT_EQ(strict.err, "Cannot open file " + shownEscape + "\n");
 }
 
 }  // namespace

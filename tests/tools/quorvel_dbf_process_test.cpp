@@ -19,7 +19,8 @@ TEST_F(ToolTest, InfoJson) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "{\"version\":3,\"year\":98,\"month\":6,\"day\":19,\"header_records\":3,\"records\":3,"
+            "{\"version\":3,\"year\":98,\"month\":6,\"day\":19,\"last_update\":\"1998-06-19\","
+            "\"header_records\":3,\"records\":3,"
             "\"header_length\":161,\"record_length\":23,\"fields\":["
             "{\"name\":\"NAME\",\"letter\":\"C\",\"type\":\"ftString\",\"length\":5,\"decimals\":0,"
             "\"offset\":1},"
@@ -46,7 +47,8 @@ TEST_F(ToolTest, InfoText) {
 // "\r\n" (no "\r\r\n" from a text-mode stream), the other lines in "\n",
 // and a name outside any one code page comes back as given, in UTF-8.
 TEST_F(ToolTest, OutputIsTheBytesWrittenAndNamesAreUtf8) {
-  const ToolRun csv = RunTool({"dump", "--format", "csv", dir_.File("good.dbf")});
+  const ToolRun csv =
+      RunTool({"dump", "--deleted", "all", "--format", "csv", dir_.File("good.dbf")});
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.out.substr(0, csv.out.find('\n') + 1), "NAME,QTY,PREZZO\xc3\xa0,\"A\"\"B\\C\"\r\n");
   EXPECT_EQ(csv.out.find("\r\r"), std::string::npos);
@@ -172,7 +174,7 @@ TEST_F(ToolTest, HeadersThatDisagreeWithTheFileLoseNoRecordInSilence) {
     WriteFile(path, c.bytes);
     const std::string err =
         c.message.empty() ? "" : "quorvel-dbf: " + path + ": " + c.message + "\n";
-    const ToolRun dump = RunTool({"dump", "--format", "tsv", path});
+    const ToolRun dump = RunTool({"dump", "--deleted", "all", "--format", "tsv", path});
     EXPECT_EQ(dump.out, c.dump) << c.name;
     EXPECT_EQ(dump.err, err) << c.name;
     EXPECT_EQ(dump.status, c.status) << c.name;
@@ -222,11 +224,11 @@ TEST_F(ToolTest, RecordAndFieldChoices) {
       {{"dump", "--deleted", "mark", "--typed", "--fields", "qty", "--limit", "2", small},
        "{\"_deleted\":false,\"QTY\":1}\n{\"_deleted\":true,\"QTY\":2}\n",
        0},
-      {{"dump", "--fields", "QTY,name", "--format", "json", small},
+      {{"dump", "--deleted", "all", "--fields", "QTY,name", "--format", "json", small},
        "{\"QTY\":\"1\",\"NAME\":\"Alpha\"}\n{\"QTY\":\"2\",\"NAME\":\"Beta\"}\n"
        "{\"QTY\":\"33\",\"NAME\":\"Gamma\"}\n",
        0},
-      {{"dump", "--first", "2", "--limit", "1", "--format", "tsv", small},
+      {{"dump", "--deleted", "all", "--first", "2", "--limit", "1", "--format", "tsv", small},
        "NAME\tQTY\nBeta\t2\n",
        0},
       // --first counts the file's records, deleted ones among them.
@@ -338,16 +340,22 @@ TEST_F(ToolTest, EncodingsAndLanguageDrivers) {
   }
 }
 
+// A table of 2^31 records without fields (each record its flag byte), the
+// header counting none, made as a sparse file at `path`.
+std::string WriteTableOfTwoToThe31Records(const std::string& path) {
+  DbfFixture fixture;
+  fixture.endByte = false;
+  const std::string header = BuildDbf(fixture);
+  WriteFile(path, header);
+  std::filesystem::resize_file(path, header.size() + (std::uint64_t{1} << 31));
+  return path;
+}
+
 // A file with room for more records than 32 bits can number is refused by
 // every reading of the browser's, streamed or loaded, before a record is
 // read.
 TEST_F(ToolTest, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
-  DbfFixture fixture;  // no fields: every record is its flag byte
-  fixture.endByte = false;
-  const std::string header = BuildDbf(fixture);
-  const std::string path = dir_.File("huge.dbf");
-  WriteFile(path, header);
-  std::filesystem::resize_file(path, header.size() + (std::uint64_t{1} << 31));
+  const std::string path = WriteTableOfTwoToThe31Records(dir_.File("huge.dbf"));
   for (const auto& args :
        std::vector<std::vector<std::string>>{{"dump", "--strict", path},
                                              {"dump", "--in-memory", path},
@@ -357,10 +365,21 @@ TEST_F(ToolTest, MoreRecordsThanThirtyTwoBitsCanNumberAreRefused) {
     EXPECT_EQ(run.err, "Access out of range\n") << args[0];
     EXPECT_EQ(run.out, "") << args[0];
   }
+}
+
+// The tool's own reading streams them all; check says the browser would not
+// open the file. Two gibibytes of records take seconds in a normal build and
+// many minutes under the sanitizers, whose builds leave this case out.
+TEST_F(ToolTest, CheckStreamsMoreRecordsThanThirtyTwoBitsCanNumber) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "2^31 records streamed: too slow under AddressSanitizer";
+#endif
+  const std::string path = WriteTableOfTwoToThe31Records(dir_.File("huge.dbf"));
   const ToolRun check = RunTool({"check", path});
-  EXPECT_EQ(check.status, 2);
-  EXPECT_EQ(check.out, path + ": Access out of range\n" + path +
-                           ": the header counts 0 records, the file holds 2147483648\n");
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, path + ": OK (2147483648 records)\n" + path +
+                           ": the header counts 0 records, the file holds 2147483648\n" + path +
+                           ": the browser would not open it: Access out of range\n");
 }
 
 TEST_F(ToolTest, CheckReportsEveryFile) {
@@ -368,15 +387,16 @@ TEST_F(ToolTest, CheckReportsEveryFile) {
       RunTool({"check", dir_.File("good.dbf"), dir_.File("bad.dbf"), dir_.File("missing.dbf")});
   EXPECT_EQ(all.status, 2);
   EXPECT_EQ(all.out, dir_.File("good.dbf") + ": OK (3 records)\n" + dir_.File("bad.dbf") +
-                         ": Incorrect DBF file\n" + dir_.File("missing.dbf") +
-                         ": Cannot open file " + dir_.File("missing.dbf") + "\n");
+                         ": dBASE II is not supported\n" + dir_.File("bad.dbf") +
+                         ": the browser would not open it: Incorrect DBF file\n" +
+                         dir_.File("missing.dbf") + ": No such file or directory\n");
   const ToolRun good = RunTool({"check", dir_.File("good.dbf")});
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.out, dir_.File("good.dbf") + ": OK (3 records)\n");
   // A line longer than any formatting buffer is printed whole.
   const std::string longName = dir_.File(std::string(200, 'n') + "/" + std::string(200, 'm'));
   const ToolRun missing = RunTool({"check", longName});
-  EXPECT_EQ(missing.out, longName + ": Cannot open file " + longName + "\n");
+  EXPECT_EQ(missing.out, longName + ": No such file or directory\n");
 }
 
 TEST_F(ToolTest, HelpAndUsage) {

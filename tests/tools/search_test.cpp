@@ -137,14 +137,77 @@ TEST(SearchTool, FieldThatCannotBeReadEndsTheSearchAfterTheLinesBeforeIt) {
     if (!memory.empty()) args.insert(args.begin(), memory);
     const ToolRun run = SearchTool(args);
     EXPECT_EQ(run.out, "1\tone\n") << memory;
-    EXPECT_EQ(run.err, (memory.empty() ? "quorvel-dbf: " + path + ": " : std::string()) +
-                           "record 2: Invalid argument to date encode\n")
+    // The browser's words in memory, the wide reading's (dump's) otherwise.
+    EXPECT_EQ(run.err, memory.empty() ? "quorvel-dbf: " + path +
+                                            ": record 2, field WHEN: invalid date '19981319'\n"
+                                      : "record 2: Invalid argument to date encode\n")
         << memory;
     EXPECT_EQ(run.status, 2) << memory;
     args.back() = "two";
     const ToolRun early = SearchTool(args);
     EXPECT_EQ(early.out, "2\ttwo\n") << memory;
     EXPECT_EQ(early.status, 0) << memory;
+  }
+}
+
+// A date of zeros (what dBASE writes for an empty date) is no value to the
+// tool, as dump shows it: its text is empty, the search goes on past it and
+// lists it empty. The fast scan (a Windows-1252 table) and the record by
+// record reading (another code page) agree; the browser's reading still
+// stops at it.
+TEST(SearchTool, DateOfZerosReadsEmptyAndTheSearchGoesOn) {
+  DbfFixture fixture;
+  fixture.fields = {{"TITLE", 'C', 6, 0}, {"WHEN", 'D', 8, 0}};
+  fixture.records = {
+      Row(fixture, {"zero", "00000000"}), Row(fixture, {"two", "19980619"}),
+      Row(fixture, {"ones", "20000101"}), Row(fixture, {"zeros", std::string("0000\0\0\0\0", 8)}),
+      Row(fixture, {"one0", "00000000"}),
+  };
+  TempDir dir;
+  const std::string path = dir.File("z.dbf");
+  WriteFile(path, BuildDbf(fixture));
+  struct Case {
+    std::string text;
+    std::vector<std::string> options;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"one", {}, "3\n"},
+      {"one", {"--start", "3"}, "5\n"},
+      {"one", {"--all"}, "3\tones\n5\tone0\n"},
+      {"one", {"--all", "--count"}, "2\n"},
+      {"one", {"--all", "--list", "WHEN"}, "3\t2000-01-01\n5\t\n"},
+      // A text of digits might be in a date's text: each date is read.
+      {"0", {"--all"}, "2\ttwo\n3\tones\n5\tone0\n"},
+      {"0", {"--all", "--fields", "WHEN", "--list", "WHEN"}, "2\t1998-06-19\n3\t2000-01-01\n"},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& reading :
+         {std::vector<std::string>{}, std::vector<std::string>{"--encoding", "cp437"}}) {
+      std::vector<std::string> args = reading;
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.push_back(path);
+      args.push_back(c.text);
+      const ToolRun run = SearchTool(args);
+      const std::string label = c.text + " " + (c.options.empty() ? "" : c.options.front()) + " " +
+                                (reading.empty() ? "fast" : "cp437");
+      EXPECT_EQ(run.out, c.out) << label;
+      EXPECT_EQ(run.err, "") << label;
+      EXPECT_EQ(run.status, 0) << label;
+    }
+  }
+  for (const std::string browser : {"--strict", "--in-memory"}) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--all"}}) {
+      std::vector<std::string> args = {browser};
+      args.insert(args.end(), options.begin(), options.end());
+      args.push_back(path);
+      args.push_back("one");
+      const ToolRun run = SearchTool(args);
+      EXPECT_EQ(run.out, "") << browser;
+      EXPECT_EQ(run.err, "record 1: Invalid argument to date encode\n") << browser;
+      EXPECT_EQ(run.status, 2) << browser;
+    }
   }
 }
 

@@ -4,9 +4,11 @@
 // and code pages, the deleted-records choice, and what --strict keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
+#include "dbf/dbf_format.h"
 #include "dbf_test_support.h"
 #include "process_run.h"
 #include "subcommands.h"
@@ -18,7 +20,16 @@ namespace fs = std::filesystem;
 
 using ToolRun = ProcessRun;
 
-ToolRun RunTool(const std::vector<std::string>& args) {
+// A dump here prints every record, deleted or not, unless the test says
+// otherwise: what it tests is how records read. Leaving the deleted ones
+// out, the default, is the process test's.
+ToolRun RunTool(std::vector<std::string> args) {
+  const auto says = [&args](std::string_view word) {
+    return std::find(args.begin(), args.end(), word) != args.end();
+  };
+  if (args.front() == "dump" && !says("--deleted") && !says("--strict") && !says("--in-memory")) {
+    args.insert(args.begin() + 1, {"--deleted", "all"});
+  }
   return RunCaptured([&] { return quorvel_dbf::RunTool(args); });
 }
 
@@ -61,7 +72,7 @@ struct Pinned {
   const char* json;
 };
 
-TEST(WideTool, TypedValuesOfRealFiles) {
+TEST(WideToolCorpus, TypedValuesOfRealFiles) {
   const Pinned cases[] = {
       // dBASE IV with memo: the memo block's length header gives 12 bytes.
       {"infused+dbf/spec/fixtures/dbase_8b.dbf", {}, 1, "MEMO", "\"First memo\\r\\n\""},
@@ -199,7 +210,7 @@ class WideToolFiles : public ::testing::Test {
 
 // A dBASE III memo without its end mark ends at the next block a record
 // uses, or after the limit where none follows, with one warning; a memo
-// holding a picture is no text.
+// holding a picture is no text, and its bytes are given in base64.
 TEST_F(WideToolFiles, MemosWithoutEndMarksAndPictures) {
   DbfFixture table;
   table.version = 0x83;
@@ -219,7 +230,8 @@ TEST_F(WideToolFiles, MemosWithoutEndMarksAndPictures) {
   const ToolRun typed = RunTool({"dump", "--typed", dir_.File("long.dbf")});
   EXPECT_EQ(typed.status, 0);
   EXPECT_EQ(typed.out, "{\"NOTES\":\"" + std::string(512, 'a') + "\"}\n{\"NOTES\":\"second\"}\n" +
-                           "{\"NOTES\":null}\n{\"NOTES\":\"" + std::string(1 << 20, 'x') + "\"}\n");
+                           "{\"NOTES\":\"iVBORw0KGgoAAAANSUhEUg==\"}\n{\"NOTES\":\"" +
+                           std::string(1 << 20, 'x') + "\"}\n");
   EXPECT_EQ(typed.err, "quorvel-dbf: " + dir_.File("long.dbf") + ": warning: memo file " +
                            dir_.File("long.dbt") +
                            ": the memo at block 1 has no end mark: such memos end at the next "
@@ -301,6 +313,14 @@ TEST_F(WideToolFiles, ValueThatIsNoValueIsReportedAndTheDumpGoesOn) {
   EXPECT_EQ(run.out, "{\"WHEN\":null,\"N\":1}\n{\"WHEN\":\"2024-01-01\",\"N\":2}\n");
   EXPECT_EQ(run.err, "quorvel-dbf: " + dir_.File("dates.dbf") +
                          ": record 1, field WHEN: invalid date '20231340'\n");
+  // check reads every value, and says so of the same one.
+  const ToolRun check = RunTool({"check", dir_.File("dates.dbf")});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.out, dir_.File("dates.dbf") +
+                           ": 2 records read, 1 value is no value of its "
+                           "field\n" +
+                           dir_.File("dates.dbf") +
+                           ": record 1, field WHEN: invalid date '20231340'\n");
 }
 
 TEST_F(WideToolFiles, CentralEuropeanLettersByTheLanguageDriver) {
@@ -313,6 +333,48 @@ TEST_F(WideToolFiles, CentralEuropeanLettersByTheLanguageDriver) {
   EXPECT_EQ(RunTool({"dump", "--strict", "--format", "tsv", dir_.File("central.dbf")}).out,
             "CITY\n\xc2\xa3\xc3\xb3"
             "d\xc5\xb8\n");
+}
+
+// A shapefile table's .cpg, written by the program that wrote the table,
+// goes before its language-driver byte.
+TEST_F(WideToolFiles, CpgFileBeforeTheLanguageDriverByte) {
+  DbfFixture shape;
+  shape.fields = {{"NAME", 'C', 6}};
+  shape.records = {" citt\xc3\xa0"};
+  std::string bytes = BuildDbf(shape);
+  bytes[kHeaderLanguageDriver] = 0x57;  // ANSI
+  WriteFile(dir_.File("places.dbf"), bytes);
+  WriteFile(dir_.File("places.cpg"), "UTF-8");
+  const ToolRun run = RunTool({"dump", "--format", "tsv", "--no-header", dir_.File("places.dbf")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "citt\xc3\xa0\n");
+}
+
+// dBASE 7 names its language driver at header offset 32, as the Borland
+// Database Engine writes it ("DB852HDC"), with byte 29 left zero.
+TEST_F(WideToolFiles, Dbase7LanguageDriverName) {
+  std::string bytes(kDbase7HeaderSize, '\0');
+  bytes[kHeaderVersion] = 0x04;
+  bytes.replace(kDbase7LanguageDriverName, 8, "DB852HDC");
+  std::string descriptor(kDbase7DescriptorSize, '\0');
+  descriptor.replace(0, 4, "CITY");
+  descriptor[kDbase7DescriptorType] = 'C';
+  descriptor[kDbase7DescriptorLength] = 4;
+  bytes += descriptor + "\x0d";
+  const std::string record = " \x9d\xa2\x64\xab";  // Łódź in code page 852
+  EncodeFixed32(reinterpret_cast<std::uint8_t*>(&bytes[kHeaderNumRecords]), 1);
+  EncodeFixed16(reinterpret_cast<std::uint8_t*>(&bytes[kHeaderHeaderLength]),
+                static_cast<std::uint16_t>(bytes.size()));
+  EncodeFixed16(reinterpret_cast<std::uint8_t*>(&bytes[kHeaderRecordLength]), 5);
+  WriteFile(dir_.File("d7.dbf"), bytes + record + "\x1a");
+  const ToolRun run = RunTool({"dump", "--format", "tsv", "--no-header", dir_.File("d7.dbf")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "\xc5\x81\xc3\xb3"
+            "d\xc5\xba\n");
+  EXPECT_NE(RunTool({"info", dir_.File("d7.dbf")})
+                .out.find("Code page:       CP852 (language driver DB852HDC)\n"),
+            std::string::npos);
 }
 
 // Search reads the texts dump prints: memo text, letters of the table's code page.
@@ -346,6 +408,107 @@ TEST_F(WideToolFiles, InfoNamesTheCodePageTheMemoFileAndTheDeletedRecords) {
   }
 }
 
+// One field of a type the tool does not read sinks nothing: FolderRoot.dbf
+// (type '7') gives its nine records, that field as its bytes in
+// hexadecimal, with one warning.
+TEST(WideToolCorpus, FieldOfAnUnknownTypeLeavesTheOthersReadable) {
+  const std::string path = Corpus("yellowfeather+DbfDataReader/test/fixtures/FolderRoot.dbf");
+  if (!fs::exists(path)) GTEST_SKIP() << "no corpus file " << path;
+  const std::string warning = "quorvel-dbf: " + path +
+                              ": field TS: type '7' is not read: its bytes are shown in "
+                              "hexadecimal\n";
+  const ToolRun names = RunTool({"dump", "--format", "tsv", "--fields", "NAME", path});
+  EXPECT_EQ(names.status, 0);
+  EXPECT_EQ(names.err, warning);
+  EXPECT_EQ(Lines(names.out).size(), 10u);  // a header row and 9 records
+  const ToolRun typed = RunTool({"dump", "--typed", "--limit", "1", path});
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(JsonValueOf(typed.out, "TS"), "\"e485250085e12d03\"");
+  EXPECT_EQ(JsonValueOf(typed.out, "FOLD_RT_ID"), "1");
+  const ToolRun info = RunTool({"info", path});
+  EXPECT_EQ(info.status, 0);
+  EXPECT_NE(info.out.find("Records:         9\n"), std::string::npos) << info.out;
+  EXPECT_EQ(RunTool({"search", "--all", "--count", path, "Galaxy"}).out, "2\n");
+}
+
+// A date field of length 10 (" 20180101 ", as one writer of voter files
+// leaves them) sinks no table: its dates are read from the digits within,
+// and the odd length is said once.
+TEST(WideTool, DateFieldOfAnotherLengthReadsItsDigits) {
+  TempDir dir;
+  DbfFixture fixture;
+  fixture.fields = {{"NAME", 'C', 3}, {"BORN", 'D', 10}};
+  fixture.records = {" Ann 20180101 ", " Bob          "};
+  const std::string path = dir.File("voters.dbf");
+  WriteFile(path, BuildDbf(fixture));
+  const ToolRun typed = RunTool({"dump", "--typed", path});
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(typed.out,
+            "{\"NAME\":\"Ann\",\"BORN\":\"2018-01-01\"}\n"
+            "{\"NAME\":\"Bob\",\"BORN\":null}\n");
+  EXPECT_EQ(typed.err, "quorvel-dbf: " + path +
+                           ": field BORN: length 10 does not suit type 'D': its dates are read "
+                           "from the digits within\n");
+  EXPECT_EQ(RunTool({"dump", "--format", "tsv", "--no-header", path}).out,
+            "Ann\t2018-01-01\nBob\t          \n");
+  // The browser's reading still refuses it.
+  EXPECT_EQ(RunTool({"dump", "--strict", path}).err, "Access out of range\n");
+}
+
+// Messages that say what they mean: the last-update date beside its bytes,
+// "1 record", a date that is no date in one wording whatever the output, a
+// field without a name by its number, and stored bytes quoted whole.
+TEST(WideTool, MessagesSayWhatTheyMean) {
+  TempDir dir;
+  DbfFixture fixture;
+  fixture.year = 103;
+  fixture.month = 12;
+  fixture.day = 18;
+  fixture.fields = {{"WHEN", 'D', 8}, {"", 'N', 3}};
+  fixture.records = {std::string(" NotAYear1\0002", 12)};
+  const std::string path = dir.File("odd.dbf");
+  WriteFile(path, BuildDbf(fixture));
+
+  const ToolRun info = RunTool({"info", path});
+  EXPECT_NE(info.out.find("Last update:     2003-12-18 (stored as year 103, month 12, day 18)\n"),
+            std::string::npos)
+      << info.out;
+  const std::string dateProblem = "record 1, field WHEN: invalid date 'NotAYear'";
+  const std::string numberProblem = "record 1, field 2 (no name): invalid number '1\\x002'";
+  const ToolRun text = RunTool({"dump", path});
+  EXPECT_EQ(text.err, "quorvel-dbf: " + path + ": " + dateProblem + "\n");
+  const ToolRun typed = RunTool({"dump", "--typed", path});
+  EXPECT_EQ(typed.err, "quorvel-dbf: " + path + ": " + dateProblem + "\nquorvel-dbf: " + path +
+                           ": " + numberProblem + "\n");
+  const ToolRun check = RunTool({"check", path});
+  EXPECT_EQ(check.out, path + ": 1 record read, 2 values are no values of their fields\n" + path +
+                           ": " + dateProblem + "\n" + path + ": " + numberProblem + "\n");
+
+  fixture.records = {" 20031218  1"};
+  fixture.month = 13;
+  WriteFile(path, BuildDbf(fixture));
+  EXPECT_EQ(RunTool({"check", path}).out.substr(0, path.size() + 16), path + ": OK (1 record)\n");
+  EXPECT_NE(RunTool({"info", path})
+                .out.find("Last update:     no date (stored as year 103, month 13, day 18)\n"),
+            std::string::npos);
+}
+
+// A text field has one rule in each output: its text (every format, and
+// what search looks in) is the browser's; its typed value keeps what is
+// stored but the trailing blanks and NULs.
+TEST(WideTool, TextFieldHasOneRuleInEachOutput) {
+  TempDir dir;
+  DbfFixture fixture;
+  fixture.fields = {{"T", 'C', 5}};
+  fixture.records = {std::string(" ab\t  ", 6), std::string(" ab\0cd", 6)};
+  const std::string path = dir.File("texts.dbf");
+  WriteFile(path, BuildDbf(fixture));
+  EXPECT_EQ(RunTool({"dump", "--format", "json", path}).out, "{\"T\":\"ab\"}\n{\"T\":\"ab\"}\n");
+  EXPECT_EQ(RunTool({"dump", "--format", "tsv", "--no-header", path}).out, "ab\nab\n");
+  EXPECT_EQ(RunTool({"dump", "--typed", path}).out, "{\"T\":\"ab\\t\"}\n{\"T\":\"ab\\u0000cd\"}\n");
+  EXPECT_EQ(RunTool({"search", "--all", "--count", path, "cd"}).out, "0\n");
+}
+
 // A table packed in place keeps its old records after its end byte: they
 // are no records, in either reading, and the wide one says they are there.
 TEST(WideTool, LeftoversOfAPackedTableAreNoRecords) {
@@ -367,9 +530,9 @@ TEST(WideTool, LeftoversOfAPackedTableAreNoRecords) {
   EXPECT_EQ(check.out.substr(0, check.out.find('\n')), path + ": OK (3 records)");
 }
 
-// The browser's rules stay behind --strict and check: a Visual FoxPro table
-// with integer and currency fields is refused there and read here.
-TEST(WideTool, StrictAndCheckKeepTheBrowsersVerdict) {
+// The browser's rules stay behind --strict: a Visual FoxPro table with
+// integer and currency fields is refused there and read here.
+TEST(WideToolCorpus, StrictAndCheckKeepTheBrowsersVerdict) {
   const std::string path = Corpus("infused+dbf/spec/fixtures/dbase_31.dbf");
   if (!fs::exists(path)) GTEST_SKIP() << "no corpus file " << path;
   for (const char* command : {"info", "dump", "search"}) {
@@ -379,8 +542,11 @@ TEST(WideTool, StrictAndCheckKeepTheBrowsersVerdict) {
     EXPECT_EQ(strict.status, 2) << command;
     EXPECT_EQ(strict.err, "Wrong field definition\n") << command;
   }
+  // check judges by the tool's reading and tells the browser's verdict apart.
   const ToolRun check = RunTool({"check", path});
-  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, path + ": OK (77 records)\n" + path +
+                           ": the browser would not open it: Wrong field definition\n");
   const ToolRun wide = RunTool({"dump", path});
   EXPECT_EQ(wide.status, 0) << wide.err;
   EXPECT_EQ(Lines(wide.out).size(), 78u);  // a header row and 77 records

@@ -2,7 +2,9 @@
 // only for the lines it shows, and the keys, clicks and scrolling reach
 // every line, the last one included.
 #include <QAbstractListModel>
+#include <QImage>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <memory>
@@ -155,6 +157,32 @@ class UniformListViewTest : public QObject {
     delegate_->drawn.clear();
     view_->viewport()->repaint();
     QCOMPARE(*delegate_->drawn.begin(), 0);
+  }
+
+  // A line longer than the box is clipped at its edge, as a list box clips
+  // it, not cut short with an ellipsis: the part in view is what a box wide
+  // enough for the whole line shows there.
+  void longLineIsClippedWithoutEllipsis() {
+    const QString longLine = QStringLiteral(
+        "Ala d'Argento: Guerra nei Cieli del Nord, "
+        "edizione completa con tutte le missioni");
+    QStringListModel lines({QStringLiteral("Doom"), longLine});
+    const auto lineImage = [&](int width) {
+      ui::TUniformListView view;
+      view.setModel(&lines);
+      view.resize(width, 80);
+      view.show();
+      [&] { QVERIFY(QTest::qWaitForWindowExposed(&view)); }();
+      const QRect line = view.visualRect(lines.index(1));
+      return view.viewport()->grab(line).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage narrow = lineImage(200);
+    const QImage wide = lineImage(900);
+    QVERIFY(!narrow.isNull() && !wide.isNull());
+    QVERIFY(narrow.width() < wide.width());
+    // Up to the text's right margin, which the last glyph is clipped at.
+    const QRect inView(0, 0, narrow.width() - 4, narrow.height());
+    QCOMPARE(narrow.copy(inView), wide.copy(inView));
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli_support.h"
@@ -20,7 +21,7 @@ namespace quorvel_dbf {
 // The records of an open table, through its cursor, as the browser reads them.
 class TableRecords {
  public:
-  explicit TableRecords(dbf::TMDBFTable& table) : table_(table) {
+  TableRecords(dbf::TMDBFTable& table, std::string path) : table_(table), path_(std::move(path)) {
     for (int i = 0; i < table.FieldCount(); ++i) names_.push_back(table.Fields(i)->FieldName());
   }
   const std::vector<std::string>& Names() const { return names_; }
@@ -40,9 +41,12 @@ class TableRecords {
   const dbf::TDBFField* PlainField(int /*field*/) const { return nullptr; }
   std::size_t RecordLength() const { return 0; }
   void Report(const std::string& cause) const { PrintError(cause); }
+  // The records the load could not read, named on standard error.
+  bool ReportLost() const { return ReportLostRecords(path_, table_.Structure().Lost); }
 
  private:
   dbf::TMDBFTable& table_;
+  std::string path_;
   std::vector<std::string> names_;
   std::int64_t number_ = 0;
 };
@@ -51,8 +55,8 @@ class TableRecords {
 // would give it.
 class StreamedRecords {
  public:
-  StreamedRecords(dbf::RecordStream& stream, const dbf::TDateFormat& dateFormat)
-      : stream_(stream), dateFormat_(dateFormat) {
+  StreamedRecords(dbf::RecordStream& stream, const dbf::TDateFormat& dateFormat, std::string path)
+      : stream_(stream), dateFormat_(dateFormat), path_(std::move(path)) {
     for (const dbf::TDBFField& field : stream.Fields()) names_.push_back(field.Name);
   }
   const std::vector<std::string>& Names() const { return names_; }
@@ -62,7 +66,7 @@ class StreamedRecords {
     const auto record = stream_.Next(error);
     if (!record) return false;
     record_ = *record;
-    ++number_;
+    number_ = stream_.NumberOfLast();
     return true;
   }
   std::int64_t RecordNumber() const { return number_; }
@@ -76,10 +80,12 @@ class StreamedRecords {
   }
   std::size_t RecordLength() const { return stream_.RecordLength(); }
   void Report(const std::string& cause) const { PrintError(cause); }
+  bool ReportLost() const { return ReportLostRecords(path_, stream_.Lost()); }
 
  private:
   dbf::RecordStream& stream_;
   const dbf::TDateFormat& dateFormat_;
+  std::string path_;
   std::vector<std::string> names_;
   std::string_view record_;
   std::int64_t number_ = 0;

@@ -12,17 +12,81 @@ int UsageError(const std::string& problem, const std::string& helpCommand) {
   return kExitError;
 }
 
+namespace {
+
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// `c` as a C escape: \n, \r, \t, or \xHH.
+void AppendEscaped(std::string& out, char c) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  switch (c) {
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    default:
+      out += "\\x";
+      out += kDigits[static_cast<unsigned char>(c) >> 4];
+      out += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+}
+
+}  // namespace
+
+std::string OneLine(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (IsControl(c)) {
+      AppendEscaped(out, c);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 void PrintError(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fprintf(stderr, "%s\n", OneLine(message).c_str());
 }
 
 std::string ShownPath(const std::string& path) {
   if (path.empty()) return "''";
-  return path == "-" ? "(standard input)" : path;
+  if (path == "-") return "(standard input)";
+  bool plain = true;
+  for (const char c : path) plain = plain && !IsControl(c);
+  if (plain) return path;
+  // A name that would break the line or drive the terminal, quoted.
+  std::string quoted = "\"";
+  for (const char c : path) {
+    if (IsControl(c)) {
+      AppendEscaped(quoted, c);
+    } else {
+      if (c == '"' || c == '\\') quoted += '\\';
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+bool ReportLostRecords(const std::string& path, const dbf::LostRecords& lost) {
+  if (lost.Empty()) return false;
+  PrintFileError(path, lost.Text());
+  return true;
 }
 
 void PrintFileError(const std::string& path, const std::string& cause) {
-  std::fprintf(stderr, "quorvel-dbf: %s: %s\n", ShownPath(path).c_str(), cause.c_str());
+  // Written whole: a cause that quotes stored bytes may hold any byte.
+  const std::string line = "quorvel-dbf: " + ShownPath(path) + ": " + OneLine(cause) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args,

@@ -28,8 +28,18 @@ void PrintError(const std::string& message);
 // Prints "quorvel-dbf: FILE: <cause>" on standard error, as grep words its
 // messages; standard input is named "(standard input)".
 void PrintFileError(const std::string& path, const std::string& cause);
-// How messages name `path`.
+// Names on standard error the records of `path` that could not be read
+// (browser's words: "FILE: 3 records could not be read (...): records
+// 21-23"); whether there were any.
+bool ReportLostRecords(const std::string& path, const dbf::LostRecords& lost);
+// How messages name `path`: as it is, or, when it holds a control character
+// (a line feed, a terminal escape), in double quotes with C escapes
+// ("a\nb"), so that no name can break a message's line or drive the
+// terminal.
 std::string ShownPath(const std::string& path);
+// `text` with its control characters written as C escapes (\n, \x1b): one
+// line, whatever file names it holds. Every message goes through it.
+std::string OneLine(const std::string& text);
 
 // A subcommand's words split into options and operands. Options are
 // "--name" flags or "--name VALUE" / "--name=VALUE" for those that take a

@@ -12,17 +12,22 @@
 #include <type_traits>
 
 #include "browser_records.h"
+#include "chosen_records.h"
 #include "cli_support.h"
 #include "column_names.h"
 #include "dbf/cp1252.h"
 #include "dbf/field_values.h"
+#include "dbf/layout_reader.h"
 #include "dbf/record_stream.h"
+#include "dbf/replacing_file.h"
 #include "dump_options.h"
 #include "open_table.h"
 #include "output_buffer.h"
+#include "output_file.h"
 #include "progress.h"
 #include "record_block.h"
 #include "short_texts.h"
+#include "sqlite_output.h"
 #include "standard_input.h"
 #include "subcommands.h"
 #include "text_encoder.h"
@@ -122,32 +127,30 @@ struct FieldStep {
 // values when `options.typed` (JSON only, wide records only); returns the
 // exit status.
 template <typename Records>
-int DumpRecords(Records& records, const DumpOptions& options) {
+int DumpRecords(Records& records, const DumpOptions& options, OutputBuffer& output) {
   const TextFormat format = options.format;
   const bool typed = options.typed;
   const RecordSelection& selection = options.selection;
-  const TextEncoder encoder(format, records.Source());
-  std::vector<int> fields;  // the field of each column; kMarkColumn for _deleted
-  if (const auto problem =
-          SelectFields(records.Names(), records.Source() == TextSource::kUtf8, selection, fields)) {
+  const TextEncoder encoder(format, records.Source(), options.layout);
+  DumpColumns chosen;
+  const bool utf8 = records.Source() == TextSource::kUtf8;
+  if (const auto problem = ChooseColumns(records.Names(), utf8, selection, chosen)) {
     records.Report(*problem);
     return kExitError;
   }
-  constexpr int kMarkColumn = -1;
-  const bool mark = selection.deleted == DeletedRecords::kMark;
-  const std::vector<std::string> names = UniqueColumnNames(records.Names());
-  std::vector<std::string> columns;
-  if (mark) {
-    fields.insert(fields.begin(), kMarkColumn);
-    columns.push_back("_deleted");
-  }
-  for (std::size_t c = mark ? 1 : 0; c < fields.size(); ++c) {
-    columns.push_back(names[static_cast<std::size_t>(fields[c])]);
+  constexpr int kMarkColumn = DumpColumns::kMarkColumn;
+  const std::vector<int>& fields = chosen.fields;
+  const std::vector<std::string>& columns = chosen.names;
+  RecordFilter filter;
+  if (const auto problem =
+          ChooseByContents(filter, chosen, options.match, options.conditions, records)) {
+    records.Report(*problem);
+    return kExitError;
   }
   const int columnCount = static_cast<int>(columns.size());
   const bool json = format == TextFormat::kJson;
 
-  OutputBuffer output;
+  if (options.bom) output.Text() += "\xEF\xBB\xBF";
   if (!json && options.header) {
     std::string& out = output.Text();
     for (int i = 0; i < columnCount; ++i) {
@@ -160,7 +163,7 @@ int DumpRecords(Records& records, const DumpOptions& options) {
   // ("NAME":), or the separator. And how each field is written.
   std::vector<Piece> before;
   std::vector<FieldStep> steps;
-  const Piece lineEnd(json ? std::string_view("}\n") : encoder.LineEnd());
+  const Piece lineEnd(json ? "}" + std::string(encoder.LineEnd()) : std::string(encoder.LineEnd()));
   // The room a record's pieces and the fields that need no View take.
   std::size_t recordRoom = lineEnd.Room();
   // Short fields whose outputs are kept (half a MiB each, at most).
@@ -213,15 +216,26 @@ int DumpRecords(Records& records, const DumpOptions& options) {
   }
 
   int status = kExitOk;
-  Progress progress(records.Total());
+  Progress progress("dump", records.Total());
   RecordBlock block(output);
   std::string scratch, padded, readError;
   JsonValue value;
-  std::int64_t printed = 0;
-  while ((!selection.limit || printed < *selection.limit) && records.Next(readError)) {
-    const std::int64_t record = records.RecordNumber();
-    if (record < selection.first) continue;
-    ++printed;
+  std::int64_t record = 0;
+  // A field whose text could not be had, named; the dump goes on.
+  static constexpr const char* kNoMemory = "not enough memory for its text";
+  const auto ReportField = [&](int i, const std::string& cause) {
+    progress.Clear();
+    const std::string& name = records.Names()[static_cast<std::size_t>(i)];
+    records.Report(
+        "record " + std::to_string(record) + ", " +
+        dbf::FieldLabel(records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name),
+                        static_cast<std::size_t>(i) + 1) +
+        ": " + cause);
+    status = kExitError;
+  };
+  ChosenRecords<Records> chosenRecords(records, selection, filter);
+  while (chosenRecords.Next(readError)) {
+    record = records.RecordNumber();
     if (json && columnCount == 0) block.Put("{");
     const std::string_view bytes = records.Record();
     // The short fields' keys, in their order, each asked for in its table.
@@ -241,8 +255,7 @@ int DumpRecords(Records& records, const DumpOptions& options) {
       }
       out = before[static_cast<std::size_t>(step.column)].WriteAt(out);
       if (step.kind == FieldStep::kMark) {
-        const bool deleted =
-            !bytes.empty() && static_cast<std::uint8_t>(bytes[0]) == dbf::kDeletedFlag;
+        const bool deleted = IsDeletedRecord(bytes);
         const std::string_view shown = json ? (deleted ? "true" : "false") : (deleted ? "*" : "");
         std::memcpy(out, shown.data(), shown.size());
         out += shown.size();
@@ -281,14 +294,11 @@ int DumpRecords(Records& records, const DumpOptions& options) {
           }
         }
         text = records.View(i, scratch);
-      } catch (const dbf::Exception& e) {
-        progress.Clear();
-        const std::string& name = records.Names()[static_cast<std::size_t>(i)];
-        records.Report("record " + std::to_string(record) + ", field " +
-                       (records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name)) +
-                       ": " + e.what());
+      } catch (const std::exception& e) {
+        // A value that is none, a memo the medium no longer gives, or one
+        // too big for memory: named, and the dump goes on.
+        ReportField(i, dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? kNoMemory : e.what());
         text = {};
-        status = kExitError;
         if (typed) {
           block.Put("null");
           out = block.Room(recordRoom);
@@ -300,14 +310,24 @@ int DumpRecords(Records& records, const DumpOptions& options) {
       // there instead of a padded copy.
       constexpr std::size_t kLongText = 4096;
       std::string_view room = bytes;
-      if (text.size() > kLongText && text.data() == scratch.data()) {
+      try {
+        if (text.size() > kLongText && text.data() == scratch.data()) {
+          const std::size_t size = text.size();
+          scratch.append(TextEncoder::kReadablePast, '\0');
+          text = std::string_view(scratch).substr(0, size);
+          room = scratch;
+        }
+        const std::string_view written = WriteField(block, encoder, text, room, padded);
+        if (step.kind == FieldStep::kShort && !failed) step.shortTexts->Keep(key, written);
+      } catch (const std::bad_alloc&) {
+        // A text too big to be written (a memo): the field stays empty.
         const std::size_t size = text.size();
-        scratch.append(TextEncoder::kReadablePast, '\0');
-        text = std::string_view(scratch).substr(0, size);
-        room = scratch;
+        text = {};
+        std::string().swap(scratch);
+        std::string().swap(padded);
+        ReportField(i, "its text of " + std::to_string(size) + " bytes does not fit in memory");
+        WriteField(block, encoder, {}, bytes, padded);
       }
-      const std::string_view written = WriteField(block, encoder, text, room, padded);
-      if (step.kind == FieldStep::kShort && !failed) step.shortTexts->Keep(key, written);
       out = block.Room(recordRoom);
     }
     block.End(lineEnd.WriteAt(out));
@@ -316,14 +336,60 @@ int DumpRecords(Records& records, const DumpOptions& options) {
   }
   progress.Clear();
   block.Finish();
+  if (chosenRecords.Failed()) status = kExitError;
   if (!readError.empty()) {
     records.Report(readError);
     status = kExitError;
+    output.Abandon();  // an output file is not put in place with records missing
   }
+  if (records.ReportLost()) status = kExitError;
   if constexpr (std::is_same_v<Records, ToolRecords>) {
     if (records.LeftBytesUnread()) status = kExitError;
   }
-  return output.Finish(status);
+  const int finished = output.Finish(status);
+  // Said once the output is in place: after a failed write it is no news.
+  if constexpr (std::is_same_v<Records, ToolRecords>) {
+    if (options.deletedNotice && finished == status) {
+      ReportSkippedDeleted(records.Path(), chosenRecords.SkippedDeleted());
+    }
+  }
+  return finished;
+}
+
+// The dump of the one FILE `path` into `output`; the exit status.
+int DumpFile(const DumpOptions& options, const std::string& path,
+             const dbf::TDateFormat& dateFormat, OutputBuffer& output) {
+  StandardInput input(path);
+  if (const auto error = input.Problem()) {
+    PrintFileError(path, *error);
+    return kExitError;
+  }
+  const std::string& readPath = input.Path();
+  if (!options.read.strict) {
+    ToolRecords records;
+    if (const auto error = records.Open(path, input, options.read, dateFormat)) {
+      PrintFileError(path, *error);
+      return kExitError;
+    }
+    return DumpRecords(records, options, output);
+  }
+  if (options.inMemory) {
+    dbf::TMDBFTable table;
+    table.SetDateFormat(dateFormat);
+    if (const auto error = OpenArchiveTable(table, readPath)) {
+      PrintError(*error);
+      return kExitError;
+    }
+    TableRecords records(table, path);
+    return DumpRecords(records, options, output);
+  }
+  dbf::RecordStream stream;
+  if (const auto error = stream.Open(readPath)) {
+    PrintError(*error);
+    return kExitError;
+  }
+  StreamedRecords records(stream, dateFormat, path);
+  return DumpRecords(records, options, output);
 }
 
 }  // namespace
@@ -331,39 +397,32 @@ int DumpRecords(Records& records, const DumpOptions& options) {
 int RunDump(const std::vector<std::string>& args) {
   DumpOptions options;
   if (const auto exit = ParseDumpOptions(args, options)) return *exit;
+  if (options.sqlite) return DumpIntoSqlite(options);
   const dbf::TDateFormat dateFormat(options.datePattern);
-  StandardInput input(options.path);
-  if (const auto error = input.Problem()) {
-    PrintFileError(options.path, *error);
-    return kExitError;
+  if (!options.output && !options.outputDir) {
+    OutputBuffer output;
+    return DumpFile(options, options.paths.front(), dateFormat, output);
   }
-  const std::string& path = input.Path();
-  if (!options.read.strict) {
-    ToolRecords records;
-    if (const auto error = records.Open(options.path, input, options.read, dateFormat)) {
-      PrintFileError(options.path, *error);
-      return kExitError;
+  int status = kExitOk;
+  for (const std::string& path : options.paths) {
+    const std::string target = options.output ? *options.output : OutputFileFor(options, path);
+    if (const auto problem = WhyNotOutputFile(target, options.paths)) {
+      PrintFileError(target, *problem);
+      status = kExitError;
+      continue;
     }
-    records.SetDeleted(options.selection.deleted);
-    return DumpRecords(records, options);
-  }
-  if (options.inMemory) {
-    dbf::TMDBFTable table;
-    table.SetDateFormat(dateFormat);
-    if (const auto error = OpenArchiveTable(table, path)) {
-      PrintError(*error);
-      return kExitError;
+    try {
+      // Until the dump has finished, `target` stays as it was; a dump that
+      // fails removes the temporary file with `file`.
+      dbf::ReplacingFile file = dbf::ReplacingFile::Create(target);
+      OutputBuffer output(file, target);
+      if (DumpFile(options, path, dateFormat, output) != kExitOk) status = kExitError;
+    } catch (const dbf::Exception& e) {
+      PrintError(std::string("quorvel-dbf: ") + e.what());
+      status = kExitError;
     }
-    TableRecords records(table);
-    return DumpRecords(records, options);
   }
-  dbf::RecordStream stream;
-  if (const auto error = stream.Open(path)) {
-    PrintError(*error);
-    return kExitError;
-  }
-  StreamedRecords records(stream, dateFormat);
-  return DumpRecords(records, options);
+  return status;
 }
 
 }  // namespace quorvel_dbf

@@ -7,14 +7,24 @@
 #include <vector>
 
 #include "read_options.h"
+#include "record_filter.h"
 #include "record_selection.h"
 #include "text_encoder.h"
 
 namespace quorvel_dbf {
 
 struct DumpOptions {
-  std::string path;
+  std::vector<std::string> paths;  // the FILEs, in order
   TextFormat format = TextFormat::kCsv;
+  bool sqlite = false;                   // --format sqlite: into --output
+  std::optional<std::string> output;     // --output FILE
+  std::optional<std::string> outputDir;  // --output-dir DIR: one file per FILE
+  TextLayout layout;                     // --separator, --crlf
+  bool bom = false;
+  std::optional<std::string> match;   // --match TEXT (UTF-8)
+  std::vector<Condition> conditions;  // every --where
+  // Deleted records are left out without --deleted: standard error says so.
+  bool deletedNotice = false;
   std::string datePattern = "yyyy-mm-dd";  // Windows-1252
   bool typed = false;
   bool inMemory = false;
@@ -22,6 +32,10 @@ struct DumpOptions {
   ReadOptions read;
   RecordSelection selection;
 };
+
+// The file --output-dir writes the dump of `path` into: DIR/NAME.csv (or
+// .json, .tsv), NAME the file's name without its extension.
+std::string OutputFileFor(const DumpOptions& options, const std::string& path);
 
 // Reads `args` into `options`. Nothing when the dump is to run; otherwise
 // the exit status, after the help or a usage error was printed.

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "dbf/civil_date.h"
 #include "dbf/cp1252.h"
 #include "dbf/dbf_codec.h"
+#include "dbf/wide/column_kind.h"
 #include "output_buffer.h"
 #include "standard_input.h"
 #include "subcommands.h"
@@ -20,7 +22,7 @@ namespace {
 constexpr const char* kInfoUsage =
     "Usage: quorvel-dbf info [OPTIONS] FILE\n"
     "Show the header and fields of FILE: the version byte and the variant it\n"
-    "names, the last-update bytes (year, month, day as stored), the header's\n"
+    "names, the last-update date and its bytes as stored, the header's\n"
     "record count, the records read and how many are flagged as deleted, the\n"
     "header and record lengths, the code page of the texts and why it was\n"
     "chosen, the memo file, and per field its name, type letter, length,\n"
@@ -29,7 +31,12 @@ constexpr const char* kInfoUsage =
     "field also shows its type as the browser names it (the letter as a save\n"
     "writes it).\n\n"
     "FILE - reads the table from standard input.\n\n"
-    "  --json                print one JSON object instead of text\n"
+    "  --json                print one JSON object instead of text; without\n"
+    "                        --strict each field also says whether it is\n"
+    "                        nullable and whether it is binary: values that are\n"
+    "                        bytes, which dump --typed gives in base64 (memos:\n"
+    "                        pictures, objects, blobs) or in hexadecimal digits\n"
+    "                        (varbinary)\n"
     "%s"
     "  --help                show this help\n\n"
     "Exit status: 0 on success, 2 when the file cannot be read or is malformed, or\n"
@@ -59,6 +66,7 @@ struct InfoField {
   unsigned length = 0, decimals = 0;
   std::size_t offset = 0;
   std::optional<bool> nullable;  // the wider reading
+  std::optional<bool> binary;    // the wider reading: values that are bytes, not text
 };
 
 struct TableInfo {
@@ -90,7 +98,7 @@ TableInfo ArchiveInfo(const std::string& path, const dbf::TDBFAccess& access) {
   for (const auto& f : *s.FieldList) {
     info.fields.push_back({dbf::cp1252::ToUtf8(f.Name), dbf::LetterForFieldType(f.FieldType),
                            std::string(dbf::FieldTypeName(f.FieldType)), f.Length, f.Decimals,
-                           f.Offset, std::nullopt});
+                           f.Offset, std::nullopt, std::nullopt});
   }
   return info;
 }
@@ -133,9 +141,21 @@ TableInfo WideInfo(const std::string& path, const ToolRecords& records,
     const std::string& name = records.Names()[i];
     info.fields.push_back({records.Source() == TextSource::kUtf8 ? name : dbf::cp1252::ToUtf8(name),
                            static_cast<char>(f.Letter), std::nullopt, f.Length, f.Decimals,
-                           f.Offset, f.NullBit >= 0});
+                           f.Offset, f.NullBit >= 0,
+                           dbf::IsBinaryKind(dbf::ColumnKindOf(f, t.Family()))});
   }
   return info;
+}
+
+// The date the last-update bytes mean, as YYYY-MM-DD; nothing when they are
+// no date (a writer that left them zero, say).
+std::optional<std::string> LastUpdate(const TableInfo& info) {
+  const int year = dbf::DecodeYear(static_cast<std::uint8_t>(info.year));
+  const int month = static_cast<int>(info.month), day = static_cast<int>(info.day);
+  if (!dbf::IsValidDate(year, month, day)) return std::nullopt;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return std::string(text);
 }
 
 void PrintJson(const TableInfo& info, std::string& out) {
@@ -146,8 +166,13 @@ void PrintJson(const TableInfo& info, std::string& out) {
     json.Append(out, *info.variant);
   }
   out += ",\"year\":" + std::to_string(info.year) + ",\"month\":" + std::to_string(info.month) +
-         ",\"day\":" + std::to_string(info.day) +
-         ",\"header_records\":" + std::to_string(info.headerRecords) +
+         ",\"day\":" + std::to_string(info.day) + ",\"last_update\":";
+  if (const auto date = LastUpdate(info)) {
+    json.Append(out, *date);
+  } else {
+    out += "null";
+  }
+  out += ",\"header_records\":" + std::to_string(info.headerRecords) +
          ",\"records\":" + std::to_string(info.records);
   if (info.deleted) out += ",\"deleted\":" + std::to_string(*info.deleted);
   out += ",\"header_length\":" + std::to_string(info.headerLength) +
@@ -179,21 +204,22 @@ void PrintJson(const TableInfo& info, std::string& out) {
            ",\"decimals\":" + std::to_string(f.decimals) +
            ",\"offset\":" + std::to_string(f.offset);
     if (f.nullable) out += std::string(",\"nullable\":") + (*f.nullable ? "true" : "false");
+    if (f.binary) out += std::string(",\"binary\":") + (*f.binary ? "true" : "false");
     out += "}";
   }
   out += "]}\n";
 }
 
 void PrintText(const TableInfo& info, OutputBuffer& output) {
-  output.Printf("File:            %s\n", info.path.c_str());
+  output.Printf("File:            %s\n", OneLine(info.path).c_str());
   if (info.variant) {
     output.Printf("Version:         %u (0x%02x), %s\n", info.version, info.version,
                   info.variant->c_str());
   } else {
     output.Printf("Version:         %u (0x%02x)\n", info.version, info.version);
   }
-  output.Printf("Last update:     year %u, month %u, day %u (as stored)\n", info.year, info.month,
-                info.day);
+  output.Printf("Last update:     %s (stored as year %u, month %u, day %u)\n",
+                LastUpdate(info).value_or("no date").c_str(), info.year, info.month, info.day);
   output.Printf("Header records:  %u\n", info.headerRecords);
   if (info.deleted) {
     output.Printf("Records:         %lld\n", static_cast<long long>(info.records));

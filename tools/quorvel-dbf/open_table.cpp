@@ -11,6 +11,9 @@ std::optional<std::string> OpenArchiveTable(dbf::TMDBFTable& table, const std::s
   table.OnDBFError = [&reported](dbf::TMDBFTable&, const std::string& message) {
     reported = message;
   };
+  // Records a damaged medium cost are named by the caller, from the
+  // table's Structure().Lost.
+  table.OnDBFWarning = [](dbf::TMDBFTable&, const std::string&) {};
   table.SetFileName(path);
   try {
     table.SetActive(true);
@@ -22,6 +25,7 @@ std::optional<std::string> OpenArchiveTable(dbf::TMDBFTable& table, const std::s
     failure = "Out of memory";
   }
   table.OnDBFError = [](dbf::TMDBFTable&, const std::string& message) { PrintError(message); };
+  table.OnDBFWarning = nullptr;
   return failure;
 }
 

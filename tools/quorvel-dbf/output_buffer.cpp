@@ -7,12 +7,18 @@
 #include <cstring>
 
 #include "cli_support.h"
+#include "dbf/replacing_file.h"
 #include "tool_env.h"
 
 namespace quorvel_dbf {
 
 OutputBuffer::OutputBuffer() {
   text_.reserve(kBlock + 64 * 1024);
+}
+
+OutputBuffer::OutputBuffer(dbf::ReplacingFile& file, std::string shownName) : OutputBuffer() {
+  file_ = &file;
+  shownName_ = std::move(shownName);
 }
 
 void OutputBuffer::Printf(const char* format, ...) {
@@ -37,6 +43,10 @@ void OutputBuffer::Printf(const char* format, ...) {
 void OutputBuffer::WriteAll(std::string_view bytes) {
   // After a failure nothing more is written: a later write that happened to
   // succeed would leave a hole in the output.
+  if (file_) {
+    if (error_ == 0 && !abandoned_) error_ = file_->Write(bytes.data(), bytes.size());
+    return;
+  }
   for (std::size_t done = 0; error_ == 0 && done < bytes.size();) {
     const std::int64_t n = WriteStandardOutput(bytes.data() + done, bytes.size() - done);
     if (n > 0) {
@@ -66,6 +76,15 @@ void OutputBuffer::GrowPipe(std::size_t bytes) {
 }
 
 int OutputBuffer::Finish(int status) {
+  if (file_) {
+    WriteOut();
+    // Without Commit the file goes with its ReplacingFile: nothing is left.
+    if (abandoned_) return kExitError;
+    if (error_ == 0) error_ = file_->Commit();
+    if (error_ == 0) return status;
+    PrintFileError(shownName_, std::string("cannot write: ") + std::strerror(error_));
+    return kExitError;
+  }
   const bool wrote = !text_.empty();
   WriteOut();
   // A closed standard output is an error only if something was to go there.

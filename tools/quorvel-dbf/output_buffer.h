@@ -10,12 +10,18 @@
 #include <string_view>
 
 #include "tool_env.h"
+namespace dbf {
+class ReplacingFile;
+}
 
 namespace quorvel_dbf {
 
 class OutputBuffer {
  public:
   OutputBuffer();
+  // Output into `file` (--output) instead, which Finish puts in place;
+  // messages name it `shownName`.
+  OutputBuffer(dbf::ReplacingFile& file, std::string shownName);
 
   // The text not yet written out; append to it.
   std::string& Text() { return text_; }
@@ -37,10 +43,13 @@ class OutputBuffer {
   // waiting for the reader. Nothing changes when that fails.
   static void GrowPipe(std::size_t bytes);
 
-  // Writes out the rest and closes standard output. Returns `status` when
-  // every byte reached it; otherwise prints why on standard error and
-  // returns the error status.
+  // Writes out the rest and closes standard output (or puts the file in
+  // place). Returns `status` when every byte reached it; otherwise prints
+  // why on standard error and returns the error status.
   int Finish(int status);
+  // For output into a file: what was written is incomplete (a read failed
+  // midway), and Finish removes it instead of putting it in place.
+  void Abandon() { abandoned_ = true; }
 
  private:
   static constexpr std::size_t kBlock = 1 << 20;
@@ -50,6 +59,9 @@ class OutputBuffer {
 
   std::string text_;
   int error_ = 0;  // errno of the first failed write; 0 while none failed
+  dbf::ReplacingFile* file_ = nullptr;
+  std::string shownName_;  // the file's, in messages
+  bool abandoned_ = false;
 };
 
 }  // namespace quorvel_dbf

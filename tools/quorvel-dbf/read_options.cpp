@@ -19,9 +19,9 @@ const char* const kReadOptionsHelp =
     "                        Windows-1252, the browser's messages\n"
     "  --encoding NAME       the code page of the texts: any name iconv knows that\n"
     "                        keeps ASCII as it is (not UTF-16 or UTF-32), cp1252,\n"
-    "                        mazovia, kamenicky or mac-greek (default: the\n"
-    "                        language-driver byte, else a .cpg file beside FILE,\n"
-    "                        else Windows-1252)\n"
+    "                        mazovia, kamenicky or mac-greek (default: a .cpg\n"
+    "                        file beside FILE, else the language driver it\n"
+    "                        names, else Windows-1252)\n"
     "  --no-memo             do not read the memo file: memo fields show (Memo)\n";
 
 std::optional<std::string> ParseReadOptions(const CommandLine& line, ReadOptions& options) {

@@ -1,16 +1,30 @@
 #include "record_block.h"
 
+#include <system_error>
+
 namespace quorvel_dbf {
 
-RecordBlock::RecordBlock(OutputBuffer& output)
-    : output_(output), writer_([this] { WriteBlocks(); }) {
+RecordBlock::RecordBlock(OutputBuffer& output) : output_(output) {
   // A block is handed on before it would outgrow kBlock, which the pipe
   // is grown to hold: each block then goes into the pipe in one write.
   for (Buffer& buffer : buffers_) Grow(buffer, kBlock);
   OutputBuffer::GrowPipe(kBlock);
+  // A process that may start no thread (a limit on its processes or its
+  // memory) writes its blocks itself.
+  try {
+    writer_ = std::thread([this] { WriteBlocks(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 bool RecordBlock::Flush() {
+  if (!writer_.joinable()) {
+    if (ok_ && used_ != 0 && !output_.WriteDirect({buffers_[filling_].data.get(), used_})) {
+      ok_ = false;
+    }
+    used_ = 0;
+    return ok_;
+  }
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
   pending_ = std::string_view(buffers_[filling_].data.get(), used_);
@@ -22,8 +36,10 @@ bool RecordBlock::Flush() {
 }
 
 bool RecordBlock::Finish() {
-  if (!writer_.joinable()) return ok_;
+  if (finished_) return ok_;
+  finished_ = true;
   Flush();
+  if (!writer_.joinable()) return ok_;
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });

@@ -1,7 +1,8 @@
 // The dump's output, gathered in a block of its own that the encoder writes
 // into directly. A full block goes to a writer thread, which writes it out
 // while the next block fills: the copying into the pipe then costs the dump
-// no time of its own.
+// no time of its own. Where no thread can start, the blocks are written on
+// the dump's own.
 #pragma once
 
 #include <array>
@@ -75,7 +76,8 @@ class RecordBlock {
   bool busy_ = false;            // the writer has a block
   bool done_ = false;            // no more blocks come
   std::atomic<bool> ok_ = true;  // every write so far succeeded
-  std::thread writer_;           // last: it starts once the rest is set up
+  bool finished_ = false;
+  std::thread writer_;  // none when it could not start: the blocks are written here
 };
 
 }  // namespace quorvel_dbf

@@ -16,7 +16,7 @@ namespace {
 // row here.
 constexpr Subcommand kSubcommands[] = {
     {"info", RunInfo, "show a file's header and fields"},
-    {"check", RunCheck, "load files and tell for each whether it is sound"},
+    {"check", RunCheck, "read files whole and tell for each whether it is sound"},
     {"dump", RunDump, "print every record's field texts as CSV, JSON Lines or TSV"},
     {"search", RunSearch, "find the records that contain a text, as the browser does"},
 };
@@ -26,7 +26,7 @@ std::string ToolUsage() {
       "Usage: quorvel-dbf COMMAND [OPTIONS] FILE...\n"
       "Inspect dBASE (.dbf) files: dBASE III to 7, FoxPro and Visual FoxPro tables\n"
       "with their memo files, or with --strict exactly as the archive browser\n"
-      "reads its archives (check always does).\n\n"
+      "reads its archives (check tells both readings).\n\n"
       "Commands:\n";
   for (const auto& s : kSubcommands) {
     usage += "  ";

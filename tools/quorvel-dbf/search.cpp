@@ -13,12 +13,14 @@
 #include "dbf/cp1252.h"
 #include "dbf/dataset.h"
 #include "dbf/field_values.h"
+#include "dbf/layout_reader.h"
 #include "dbf/mdbf_table.h"
 #include "dbf/record_matcher.h"
 #include "dbf/record_stream.h"
 #include "dbf/search_table.h"
 #include "open_table.h"
 #include "output_buffer.h"
+#include "progress.h"
 #include "record_selection.h"
 #include "standard_input.h"
 #include "subcommands.h"
@@ -114,15 +116,18 @@ class Report {
   }
 
   // Prints what is left and gives the exit status; `error` (a field whose
-  // text could not be made) is printed after the lines found before it.
-  int Finish(const std::string& error) {
+  // text could not be made) is printed after the lines found before it, and
+  // so are the records that could not be read (`lost`), which were not
+  // searched.
+  int Finish(const std::string& error, const dbf::LostRecords& lost = {}) {
     if (options_.all && options_.count && error.empty()) {
       output_.Text() = std::to_string(found_) + "\n";
     }
-    if (!error.empty() || options_.incomplete) {
+    if (!error.empty() || options_.incomplete || !lost.Empty()) {
       // The lines found before the error come first.
       const int status = output_.Finish(kExitError);
       if (!error.empty()) ReportProblem(options_, error);
+      ReportLostRecords(options_.path, lost);
       return status;
     }
     return output_.Finish(found_ > 0 ? kExitOk : kExitNotFound);
@@ -137,6 +142,25 @@ class Report {
 
 std::string AtRecord(std::int64_t number, const std::string& message) {
   return "record " + std::to_string(number) + ": " + message;
+}
+
+// The same, for the wide reading, which names the field as dump does:
+// "record 4, field WHEN: invalid date '20231340'".
+std::string AtField(std::int64_t number, const std::string& fieldAndMessage) {
+  return "record " + std::to_string(number) + ", " + fieldAndMessage;
+}
+
+// The first field of `record` whose value the wide reading cannot decode,
+// as "field WHEN: invalid date '20231340'"; nothing when every one decodes.
+std::optional<std::string> WideProblem(const dbf::WideTable& table, std::string_view record) {
+  std::string problem;
+  for (std::size_t i = 0; i < table.Fields().size(); ++i) {
+    const dbf::TDBFField& field = table.Fields()[i];
+    if (!table.Value(field, record, problem)) {
+      return dbf::FieldLabel(dbf::cp1252::ToUtf8(field.Name), i + 1) + ": " + problem;
+    }
+  }
+  return std::nullopt;
 }
 
 // The message for a --list field the file does not have.
@@ -183,15 +207,16 @@ int SearchInMemory(const Options& options, const dbf::TDateFormat& dateFormat) {
   } catch (const dbf::Exception& e) {
     error = AtRecord(table.RecordNumber(), e.what());
   }
-  return report.Finish(error);
+  return report.Finish(error, table.Structure().Lost);
 }
 
 // The records of `stream`, read front to back a block at a time (only one
-// block is held), their fields' texts as `streamFields` give them.
-// A wide table's read errors are worded by the table (`wide`).
+// block is held), their fields' texts as `streamFields` give them. The wide
+// reading's records (`wide`) read a value that is none as dump does (empty)
+// and have their errors worded by its table.
 int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
                dbf::RecordStream& stream, const dbf::TDBFFieldList& streamFields,
-               const dbf::WideTable* wide = nullptr) {
+               const ToolRecords* wide = nullptr) {
   // The scan is quick beside the read's copy: the copy of the next blocks
   // goes on while it runs.
   stream.ReadAheadWhereWorthwhile();
@@ -216,49 +241,66 @@ int ScanStream(const Options& options, const dbf::TDateFormat& dateFormat,
     return kExitError;
   }
 
-  dbf::TRecordMatcher matcher(fields, dbf::RecordSizeOf(streamFields), dateFormat, options.text);
+  dbf::TRecordMatcher::NoValue noValue;
+  if (wide) {
+    noValue = [wide](const dbf::TDBFField& field, std::string_view record) {
+      return wide->NoValue(field, record);
+    };
+  }
+  dbf::TRecordMatcher matcher(fields, dbf::RecordSizeOf(streamFields), dateFormat, options.text,
+                              std::move(noValue));
   Report report(options);
   std::string error, readError, listText;
   std::int64_t first = 1;  // the number of the run's first record
   // Find-next looks at the records after the first `start` only, and both
   // from --first on.
   const std::int64_t before = options.selection.first - 1;
-  for (std::int64_t skip = options.all ? before : std::max<std::int64_t>(options.start, before);
-       skip > 0;) {
+  const std::int64_t skipped = options.all ? before : std::max<std::int64_t>(options.start, before);
+  for (std::int64_t skip = skipped; skip > 0;) {
     const auto run = stream.NextRun(static_cast<std::size_t>(skip), readError);
     if (!run) break;
-    const auto records = static_cast<std::int64_t>(run->size() / stream.RecordLength());
-    skip -= records;
-    first += records;
+    // The records passed over as unreadable count too.
+    skip = skipped - (stream.NumberOfLast() - 1 +
+                      static_cast<std::int64_t>(run->size() / stream.RecordLength()));
   }
   // Runs of a few dozen records keep the bytes a scan has just read in cache.
   constexpr std::size_t kRunRecords = 64;
+  Progress progress("search", stream.Capacity(), 1);
   bool going = readError.empty();
   while (going) {
     const auto run = stream.NextRun(kRunRecords, readError);
     if (!run) break;
+    first = stream.NumberOfLast();
+    progress.Update(first);
     std::size_t at = 0;
     try {
-      going = matcher.ScanRun(
-          *run, stream.RecordLength(), at,
-          [&](std::size_t index, const dbf::TRecordMatcher::Match& match) {
-            if (!options.all) return report.Found(first + index, {});
-            if (options.count || match.field == listed) {
-              return report.Found(first + index, *match.text);
-            }
-            const std::string_view record =
-                run->substr(index * stream.RecordLength(), stream.RecordLength());
-            dbf::ReadFieldValue(*listed, matcher.Area(record), dateFormat, &listText);
-            return report.Found(first + index, listText);
-          });
+      going = matcher.ScanRun(*run, stream.RecordLength(), at,
+                              [&](std::size_t index, const dbf::TRecordMatcher::Match& match) {
+                                if (!options.all) return report.Found(first + index, {});
+                                if (options.count || match.field == listed) {
+                                  return report.Found(first + index, *match.text);
+                                }
+                                const std::string_view record = run->substr(
+                                    index * stream.RecordLength(), stream.RecordLength());
+                                matcher.Text(*listed, record, listText);
+                                return report.Found(first + index, listText);
+                              });
     } catch (const dbf::Exception& e) {
-      error = AtRecord(first + static_cast<std::int64_t>(at), e.what());
+      const std::int64_t number = first + static_cast<std::int64_t>(at);
+      error = AtRecord(number, e.what());
+      // The wide reading words a value that is no value as dump does,
+      // naming the field.
+      if (wide) {
+        const std::string_view record =
+            run->substr(at * stream.RecordLength(), stream.RecordLength());
+        if (auto problem = WideProblem(wide->Table(), record)) error = AtField(number, *problem);
+      }
       break;
     }
-    first += static_cast<std::int64_t>(run->size() / stream.RecordLength());
   }
-  if (wide && !readError.empty()) readError = wide->ExplainReadError(readError);
-  return report.Finish(error.empty() ? readError : error);
+  progress.Clear();
+  if (wide && !readError.empty()) readError = wide->Table().ExplainReadError(readError);
+  return report.Finish(error.empty() ? readError : error, stream.Lost());
 }
 
 // The file as the browser reads it, streamed.
@@ -282,8 +324,7 @@ int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat&
   }
   options.incomplete = records.LeftBytesUnread();
   if (records.AllBrowserTexts()) {
-    return ScanStream(options, dateFormat, records.Stream(), records.Table().Fields(),
-                      &records.Table());
+    return ScanStream(options, dateFormat, records.Stream(), records.Table().Fields(), &records);
   }
   const bool utf8 = records.Source() == TextSource::kUtf8;
   const dbf::TFoldedFinder finder(utf8 ? options.typed : options.text);
@@ -308,23 +349,38 @@ int SearchWide(Options options, const ReadOptions& read, const dbf::TDateFormat&
   Report report(options, records.Source());
   std::string error, readError, text, listText;
   bool going = true;
+  Progress progress("search", records.Total());
   while (going && records.Next(readError)) {
     const std::int64_t number = records.RecordNumber();
+    progress.Update(number);
     if ((!options.all && number <= options.start) || number < options.selection.first) continue;
+    int reading = -1;  // the field being read, for a value that is no value
     try {
       for (const int i : selected) {
-        records.Text(i, text);
+        reading = i;
+        try {
+          records.Text(i, text);
+        } catch (const dbf::EReadError& e) {
+          // A memo the medium no longer gives: named, and the search goes on.
+          ReportProblem(options, AtRecord(number, e.what()));
+          options.incomplete = true;
+          continue;
+        }
         if (finder.Find(text) == dbf::TFoldedFinder::npos) continue;
+        reading = listed;
         if (options.all && !options.count && listed != i) records.Text(listed, listText);
         going = report.Found(number, listed == i ? text : listText);
         break;
       }
     } catch (const dbf::Exception& e) {
-      error = AtRecord(number, e.what());
+      const std::string& name = records.Names()[static_cast<std::size_t>(reading)];
+      error =
+          AtField(number, "field " + (utf8 ? name : dbf::cp1252::ToUtf8(name)) + ": " + e.what());
       break;
     }
   }
-  return report.Finish(error.empty() ? readError : error);
+  progress.Clear();
+  return report.Finish(error.empty() ? readError : error, records.Stream().Lost());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A table named "-" is read from standard input. A table is read by
 // offsets (its header, then its records, perhaps twice), so standard input
-// that is no regular file (a pipe) is first copied into a file of a private
-// temporary folder, removed again when this goes. A table read so has no
-// memo file and no .cpg file beside it.
+// that is no regular file (a pipe) is first copied into a temporary file
+// that has no name (in $TMPDIR, else /tmp): it goes with the process, however
+// that ends (on Windows, a file in a private temporary folder, removed when
+// the read ends: tool_env.h). A table read so has no memo file and no .cpg file beside it.
 #pragma once
 
 #include <optional>

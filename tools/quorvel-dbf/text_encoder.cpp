@@ -30,10 +30,10 @@ struct Utf8Table {
 };
 const Utf8Table kUtf8;
 
-std::string_view RewrittenChars(TextFormat format) {
+std::string RewrittenChars(TextFormat format, char csvSeparator) {
   switch (format) {
     case TextFormat::kCsv:
-      return "\",\r\n";
+      return {'"', csvSeparator, '\r', '\n'};
     case TextFormat::kTsv:
       return "\t\n\r\\";
     case TextFormat::kJson:
@@ -60,9 +60,11 @@ char* WriteJsonControl(char* out, unsigned char byte) {
 
 }  // namespace
 
-TextEncoder::TextEncoder(TextFormat format, TextSource source)
+TextEncoder::TextEncoder(TextFormat format, TextSource source, TextLayout layout)
     : format_(format),
       source_(source),
+      separator_(format == TextFormat::kTsv ? '\t' : layout.csvSeparator),
+      crlf_(format == TextFormat::kCsv || layout.crlf),
 #if defined(__x86_64__)
       // QUORVEL_DBF_NO_AVX2 set: the SSE2 code, so that it can be tested here.
       avx2_(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
@@ -70,7 +72,7 @@ TextEncoder::TextEncoder(TextFormat format, TextSource source)
 #else
       avx2_(false) {
 #endif
-  const std::string_view chars = RewrittenChars(format);
+  const std::string chars = RewrittenChars(format, layout.csvSeparator);
   for (int b = 0x80; b < 256; ++b) rewritten_[b] = true;
   if (format == TextFormat::kJson) {
     for (int b = 0; b < 0x20; ++b) rewritten_[b] = true;
@@ -85,7 +87,16 @@ TextEncoder::TextEncoder(TextFormat format, TextSource source)
   // character; every other place holds a byte that no byte with those low
   // bits equals. The characters of each format differ in their low bits.
   for (std::size_t i = 0; i < 16; ++i) byLowBits_[i] = static_cast<char>((i + 1) & 15);
-  for (const char c : chars) byLowBits_[static_cast<unsigned char>(c) & 15] = c;
+  // A CSV separator chosen by the user may share its low bits with another
+  // character, or with the NUL: the SSE2 code, which compares each
+  // character on its own, then does the work.
+  unsigned lowBitsTaken = format != TextFormat::kJson ? 1u : 0u;  // the NUL's
+  for (const char c : chars) {
+    const unsigned bit = 1u << (static_cast<unsigned char>(c) & 15);
+    if (lowBitsTaken & bit) avx2_ = false;
+    lowBitsTaken |= bit;
+    byLowBits_[static_cast<unsigned char>(c) & 15] = c;
+  }
   byLowBitsWithNul_ = byLowBits_;
   if (format != TextFormat::kJson) byLowBitsWithNul_[0] = '\0';  // JSON's controls take it in
 }

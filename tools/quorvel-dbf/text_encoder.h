@@ -21,9 +21,18 @@ enum class TextFormat {
 // bytes, or UTF-8 (texts of other code pages, already decoded).
 enum class TextSource { kWindows1252, kUtf8 };
 
+// What a dump may change of a format's lines: CSV's separator (a single
+// ASCII character, not a quote, CR, LF or NUL), and CRLF line ends for TSV
+// and JSON Lines (CSV has them always).
+struct TextLayout {
+  char csvSeparator = ',';
+  bool crlf = false;
+};
+
 class TextEncoder {
  public:
-  explicit TextEncoder(TextFormat format, TextSource source = TextSource::kWindows1252);
+  explicit TextEncoder(TextFormat format, TextSource source = TextSource::kWindows1252,
+                       TextLayout layout = {});
 
   // Appends `text` to `out` as one field of the format (for JSON, a string
   // literal with its quotes).
@@ -67,8 +76,8 @@ class TextEncoder {
                          std::span<const PlainField> fields) const;
 
   // Between the fields of a line, and after its last one.
-  std::string_view Separator() const { return format_ == TextFormat::kTsv ? "\t" : ","; }
-  std::string_view LineEnd() const { return format_ == TextFormat::kCsv ? "\r\n" : "\n"; }
+  std::string_view Separator() const { return {&separator_, 1}; }
+  std::string_view LineEnd() const { return crlf_ ? "\r\n" : "\n"; }
 
  private:
   // Copies the n bytes at p to `out`, rewriting those the format rewrites;
@@ -102,6 +111,8 @@ class TextEncoder {
 
   TextFormat format_;
   TextSource source_;
+  char separator_;
+  bool crlf_;
   bool avx2_;                    // and BMI2, which every processor with AVX2 has had
   std::array<char, 4> chars_{};  // the format's special ASCII characters
   std::array<char, 16> byLowBits_{}, byLowBitsWithNul_{};  // those by their low four bits

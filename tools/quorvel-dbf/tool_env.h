@@ -45,11 +45,15 @@ void GrowStandardOutputPipe(std::size_t bytes);
 bool StandardErrorIsTerminal();
 
 // Standard input as a file the engine can open by name: the file itself
-// when standard input is one, else a copy in a private temporary folder,
-// which RemoveStandardInputCopy removes.
+// when standard input is one, else a copy, which RemoveStandardInputCopy
+// removes. On POSIX the copy is a file without a name (in $TMPDIR, else
+// /tmp), open until then and named through /proc/self/fd: it goes with the
+// process, however that ends. On Windows it is a file in a private
+// temporary folder.
 struct StandardInputFile {
   std::string path;
-  std::string copyFolder;              // empty when no copy was made
+  std::string copyFolder;              // Windows: empty when no copy was made
+  int copyFd = -1;                     // POSIX: the copy's descriptor; -1 when none was made
   std::optional<std::string> problem;  // why standard input could not be read
 };
 StandardInputFile StandardInputAsFile();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "tool_env.h"
@@ -14,30 +15,36 @@
 namespace quorvel_dbf {
 namespace {
 
-// Copies standard input into `path`; the error number, or 0.
-int CopyStandardInput(const std::string& path) {
-  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) return errno;
+// A file without a name in `folder`, open for reading and writing: one made
+// with O_TMPFILE where the file system has it, else one named and removed at
+// once. Nothing is left behind, however the process ends (killed, or its
+// output pipe closed). -1 with errno set when none can be made.
+int UnnamedFile(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  std::string name = folder + "/quorvel-dbf.XXXXXX";
+  const int named = ::mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(name.c_str());
+  return named;
+}
+
+// Copies standard input into `out`; the error number, or 0.
+int CopyStandardInput(int out) {
   std::vector<char> buffer(1 << 16);
-  int error = 0;
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-    if (got == 0) break;
+    if (got == 0) return 0;
     if (got < 0) {
       if (errno == EINTR) continue;
-      error = errno;
-      break;
+      return errno;
     }
-    for (ssize_t done = 0; done < got && error == 0;) {
+    for (ssize_t done = 0; done < got;) {
       const ssize_t wrote =
           ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-      if (wrote < 0 && errno != EINTR) error = errno;
+      if (wrote < 0 && errno != EINTR) return errno;
       if (wrote > 0) done += wrote;
     }
-    if (error != 0) break;
   }
-  if (::close(out) != 0 && error == 0) error = errno;
-  return error;
 }
 
 }  // namespace
@@ -86,23 +93,22 @@ StandardInputFile StandardInputAsFile() {
     return file;
   }
   const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvel-dbf.XXXXXX";
-  if (!::mkdtemp(folder.data())) {
-    file.problem = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+  file.copyFd = UnnamedFile(tmp && *tmp ? tmp : "/tmp");
+  if (file.copyFd < 0) {
+    file.problem = std::string("cannot make a temporary file: ") + std::strerror(errno);
     return file;
   }
-  file.copyFolder = folder;
-  file.path = folder + "/standard-input.dbf";
-  if (const int error = CopyStandardInput(file.path)) {
+  // The table is read by offsets through the copy's name in /proc.
+  file.path = "/proc/self/fd/" + std::to_string(file.copyFd);
+  if (const int error = CopyStandardInput(file.copyFd)) {
     file.problem = std::string("cannot copy standard input: ") + std::strerror(error);
   }
   return file;
 }
 
 void RemoveStandardInputCopy(const StandardInputFile& file) {
-  if (file.copyFolder.empty()) return;
-  ::unlink(file.path.c_str());
-  ::rmdir(file.copyFolder.c_str());
+  // The copy has no name: closing it is removing it.
+  if (file.copyFd >= 0) ::close(file.copyFd);
 }
 
 }  // namespace quorvel_dbf

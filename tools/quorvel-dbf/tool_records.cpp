@@ -1,5 +1,7 @@
 #include "tool_records.h"
 
+#include "base64.h"
+
 #include "dbf/cp1252.h"
 #include "dbf/dbf_codec.h"
 #include "dbf/errors.h"
@@ -7,19 +9,6 @@
 
 namespace quorvel_dbf {
 namespace {
-
-// The engine's texts for a memo field it does not read.
-std::string_view Placeholder(dbf::MemoContent content) {
-  switch (content) {
-    case dbf::MemoContent::kText:
-      return "(Memo)";
-    case dbf::MemoContent::kBlob:
-      return "(BLOB)";
-    case dbf::MemoContent::kOle:
-      return "(OLE)";
-  }
-  return "";
-}
 
 std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -55,8 +44,10 @@ std::optional<std::string> ToolRecords::Open(const std::string& path, const Stan
   if (auto error = table_.Open(input.Path())) return error;
   path_ = path;
   dateFormat_ = &dateFormat;
-  codePage_ = options.encoding ? dbf::CodePageChoice{*options.encoding, "--encoding"}
-                               : dbf::ChooseCodePage(table_.LanguageDriver(), input.Path());
+  codePage_ = options.encoding
+                  ? dbf::CodePageChoice{*options.encoding, "--encoding"}
+                  : dbf::ChooseCodePage(table_.LanguageDriver(), table_.Layout().languageDriverName,
+                                        input.Path());
   decoder_ = dbf::TextDecoder::Create(codePage_.name);
   if (!decoder_) return "unknown encoding '" + codePage_.name + "'";  // checked before: defensive
   windows1252_ = dbf::IsWindows1252Name(codePage_.name);
@@ -112,7 +103,7 @@ bool ToolRecords::AllBrowserTexts() const {
 
 bool ToolRecords::Next(std::string& error) {
   while (const auto record = table_.Next(error)) {
-    ++number_;
+    number_ = table_.Stream().NumberOfLast();
     const bool deleted = static_cast<std::uint8_t>(record->front()) == dbf::kDeletedFlag;
     if ((deleted_ == DeletedRecords::kSkip && deleted) ||
         (deleted_ == DeletedRecords::kOnly && !deleted)) {
@@ -160,7 +151,18 @@ void ToolRecords::Text(int field, std::string& text) {
   text.clear();
   if (dbf::NullFlagSet(table_.NullFlags(record_), f.NullBit)) return;
   if (HasBrowserText(field)) {
-    dbf::ReadFieldValue(f, record_, *dateFormat_, &text);
+    try {
+      dbf::ReadFieldValue(f, record_, *dateFormat_, &text);
+    } catch (const dbf::EConvertError&) {
+      // A date that gives no date: the wide reading's words for it (Value
+      // raises them), as --typed has them; a zero date is none.
+      if (!NoValue(f, record_)) {
+        Value(field);
+        throw;
+      }
+      text.clear();
+      return;
+    }
     // A date's text is the program's own (Windows-1252); the rest are the file's bytes.
     if (!windows1252_) {
       text = f.FieldType == dbf::TFieldType::ftDate ? dbf::cp1252::ToUtf8(text) : FromTable(text);
@@ -174,7 +176,7 @@ void ToolRecords::Text(int field, std::string& text) {
       // otherwise what the browser shows.
       if (dbf::IsMemoLetter(f.Letter, f.Length, table_.Family()) &&
           !(memo_ && value->memoContent == dbf::MemoContent::kText)) {
-        text = Placeholder(value->memoContent);
+        text = dbf::PlaceholderText(value->memoContent);
       }
       return;
     case dbf::ValueKind::kMemo:
@@ -186,7 +188,7 @@ void ToolRecords::Text(int field, std::string& text) {
           return;
         }
       }
-      text = Placeholder(value->memoContent);
+      text = dbf::PlaceholderText(value->memoContent);
       return;
     case dbf::ValueKind::kText:
       text = FromTable(value->text);
@@ -200,9 +202,19 @@ void ToolRecords::Text(int field, std::string& text) {
   }
 }
 
+bool ToolRecords::NoValue(const dbf::TDBFField& field, std::string_view record) const {
+  std::string problem;
+  const auto value = table_.Value(field, record, problem);
+  return value && value->kind == dbf::ValueKind::kNull;
+}
+
 std::string_view ToolRecords::View(int field, std::string& scratch) {
   if (const dbf::TDBFField* plain = PlainField(field)) {
-    return dbf::FieldText(*plain, record_, *dateFormat_, scratch);
+    try {
+      return dbf::FieldText(*plain, record_, *dateFormat_, scratch);
+    } catch (const dbf::EConvertError&) {
+      // Text words it as the wide reading does.
+    }
   }
   Text(field, scratch);
   return scratch;
@@ -213,42 +225,59 @@ const dbf::TDBFField* ToolRecords::PlainField(int field) const {
   return HasBrowserText(field) && windows1252_ && f.NullBit < 0 ? &f : nullptr;
 }
 
-void ToolRecords::Typed(int field, JsonValue& out) {
-  const auto value = Value(field);
+void ToolRecords::Decoded(int field, DecodedValue& out) {
+  auto value = Value(field);
+  out.kind = value->kind;
+  out.binary = false;
   out.text.clear();
   switch (value->kind) {
+    case dbf::ValueKind::kNull:
+      return;
+    case dbf::ValueKind::kText:
+      out.text = FromTable(value->text);
+      return;
+    case dbf::ValueKind::kBytes:
+      out.binary = true;
+      out.text = std::move(value->text);
+      return;
+    case dbf::ValueKind::kMemo: {
+      auto memo = MemoOf(*value);
+      if (!memo) {
+        out.kind = dbf::ValueKind::kNull;  // warned once by MemoOf
+        return;
+      }
+      // A FoxPro picture or object in a memo field is no text either.
+      out.binary = memo->binary || value->memoContent != dbf::MemoContent::kText;
+      // A memo may be large: its bytes become the value without a copy.
+      out.text =
+          out.binary || windows1252_ ? std::move(memo->bytes) : decoder_->ToUtf8(memo->bytes);
+      return;
+    }
+    default:
+      out.text = std::move(value->text);  // numbers, logicals, dates, date-times: ASCII
+      return;
+  }
+}
+
+void ToolRecords::Typed(int field, JsonValue& out) {
+  Decoded(field, decoded_);
+  out.text.clear();
+  switch (decoded_.kind) {
     case dbf::ValueKind::kNull:
       out.kind = JsonValue::kNull;
       return;
     case dbf::ValueKind::kNumber:
     case dbf::ValueKind::kBoolean:
       out.kind = JsonValue::kLiteral;
-      out.text = value->text;
-      return;
-    case dbf::ValueKind::kText:
-      out.kind = JsonValue::kString;
-      out.text = FromTable(value->text);
-      return;
-    case dbf::ValueKind::kBytes:
-      out.kind = JsonValue::kString;
-      out.text = Hex(value->text);
-      return;
-    case dbf::ValueKind::kMemo:
-      // A binary memo, or a text memo that cannot be read, is null.
-      if (value->memoContent == dbf::MemoContent::kText) {
-        if (auto memo = MemoOf(*value); memo && !memo->binary) {
-          out.kind = JsonValue::kString;
-          // A memo may be large: its bytes become the value without a copy.
-          out.text = windows1252_ ? std::move(memo->bytes) : decoder_->ToUtf8(memo->bytes);
-          return;
-        }
-      }
-      out.kind = JsonValue::kNull;
-      return;
+      break;
     default:
-      out.kind = JsonValue::kString;  // dates and date-times
-      out.text = value->text;
-      return;
+      out.kind = JsonValue::kString;
+      break;
+  }
+  if (!decoded_.binary) {
+    std::swap(out.text, decoded_.text);
+  } else {
+    out.text = decoded_.kind == dbf::ValueKind::kBytes ? Hex(decoded_.text) : Base64(decoded_.text);
   }
 }
 

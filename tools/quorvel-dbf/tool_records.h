@@ -32,6 +32,17 @@ struct JsonValue {
   std::string text;
 };
 
+// A field's value for writers that keep types (JSON, SQLite): the kind the
+// engine decoded, and its text: numbers, dates, date-times and "true" or
+// "false" in ASCII, texts and text memos in the records' text encoding
+// (Source()), and the stored bytes when `binary` (varbinary, and memos that
+// hold a picture, an object or a blob). A memo that cannot be read is null.
+struct DecodedValue {
+  dbf::ValueKind kind = dbf::ValueKind::kNull;
+  std::string text;
+  bool binary = false;
+};
+
 class ToolRecords {
  public:
   // Opens `path` by the wider rules. Nothing when its records can be read;
@@ -49,6 +60,9 @@ class ToolRecords {
   // Whether a record of the file was left unread (cut short): the exit
   // status is then 2.
   bool LeftBytesUnread() const { return table_.Area().recordCut; }
+  // Names the records of a damaged medium that could not be read; whether
+  // there were any.
+  bool ReportLost() { return ReportLostRecords(path_, table_.Stream().Lost()); }
   // Prints a problem met while reading, naming the file.
   void Report(const std::string& cause) const { PrintFileError(path_, cause); }
   const dbf::CodePageChoice& CodePage() const { return codePage_; }
@@ -78,6 +92,11 @@ class ToolRecords {
   // The field's text as the browser shows its types (memo text when the
   // memo file has it). Raises dbf::EConvertError for bytes that are no value.
   void Text(int field, std::string& text);
+  // Whether `field`, whose browser's text cannot be made from `record` (a
+  // date of zeros, which dBASE writes for an empty date), is no value by
+  // the wide reading: its text is then empty, as dump shows it. The fast
+  // scan of a search reads its fields by this rule.
+  bool NoValue(const dbf::TDBFField& field, std::string_view record) const;
   // The same text as a view of the record's bytes where it is a piece of
   // them, of `scratch` (which it overwrites) or of a constant otherwise.
   std::string_view View(int field, std::string& scratch);
@@ -85,8 +104,11 @@ class ToolRecords {
   // record's bytes (Windows-1252, a type the browser reads, no null flag);
   // nullptr otherwise.
   const dbf::TDBFField* PlainField(int field) const;
-  // The field's typed value. Raises dbf::EConvertError as Text does.
+  // The field's typed value: JSON's, binary values as hexadecimal digits
+  // (varbinary) or base64 (memos). Raises dbf::EConvertError as Text does.
   void Typed(int field, JsonValue& value);
+  // The same value decoded, bytes as stored. Raises as Text does.
+  void Decoded(int field, DecodedValue& value);
 
  private:
   const dbf::TDBFField& Field(int field) const {
@@ -111,6 +133,7 @@ class ToolRecords {
   DeletedRecords deleted_ = DeletedRecords::kAll;
   std::string_view record_;
   std::int64_t number_ = 0;
+  DecodedValue decoded_;  // Typed's, kept for its room
 };
 
 }  // namespace quorvel_dbf

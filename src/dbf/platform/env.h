@@ -29,9 +29,12 @@ class RandomAccessFile {
  public:
   virtual ~RandomAccessFile() = default;
   // Reads up to `length` bytes at `offset`, retrying short reads, and stops
-  // early only at the end of the file. Returns the bytes read, or -1 with
-  // errno set.
-  virtual std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const = 0;
+  // early only at the end of the file or at a failure. Returns the bytes
+  // read before either; `error` is 0, or the failure's error number (EIO
+  // when the system gave none). What came before a failure is what a
+  // damaged medium still gave (salvage_read.h).
+  virtual std::size_t ReadUpTo(std::uint64_t offset, void* buffer, std::size_t length,
+                               int& error) const = 0;
 };
 
 // A new file written beside the file it is to replace (replacing_file.h
@@ -98,8 +101,9 @@ class Env {
 
   // Opens the regular file `path` for reading, sharing it with readers and
   // with a program that replaces it, and gives its size at the open. Null
-  // with `error` set when it does not exist, cannot be read, or is not a
-  // regular file (a folder, a pipe, a device).
+  // when it does not exist, cannot be read, or is not a regular file (a
+  // folder, a pipe, a device): `error` is then the open's error number, or 0
+  // when the file opened but is no regular file or has no size to learn.
   virtual std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path,
                                                            std::uint64_t& size, int& error) = 0;
 
@@ -129,6 +133,9 @@ class Env {
   // --- clock and processors -------------------------------------------
 
   virtual LocalDay Today() = 0;
+
+  // Waits `milliseconds`, resumed after a signal until the time is up.
+  virtual void Pause(int milliseconds) = 0;
 
   // The processors this process may run on.
   virtual int UsableProcessors() = 0;

@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,21 +49,24 @@ class PosixReadableFile final : public RandomAccessFile {
  public:
   explicit PosixReadableFile(UniqueFd fd) : fd_(std::move(fd)) {}
 
-  std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const override {
+  std::size_t ReadUpTo(std::uint64_t offset, void* buffer, std::size_t length,
+                       int& error) const override {
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
+    error = 0;
     while (done < length) {
       // Linux moves at most about 2 GiB per call; larger reads loop.
       const ssize_t n =
           ::pread(fd_.Get(), out + done, length - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        return -1;
+        error = errno != 0 ? errno : EIO;
+        return done;
       }
       if (n == 0) break;  // end of file
       done += static_cast<std::size_t>(n);
     }
-    return static_cast<std::int64_t>(done);
+    return done;
   }
 
  private:
@@ -272,12 +276,8 @@ class PosixEnv final : public Env {
       return nullptr;
     }
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-      error = errno;
-      return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      error = 0;
       return nullptr;
     }
     TryShareLock(fd.Get());
@@ -375,6 +375,14 @@ class PosixEnv final : public Env {
     std::tm local{};
     ::localtime_r(&now, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  }
+
+  void Pause(int milliseconds) override {
+    struct timespec pause {
+      milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000 * 1000
+    };
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
   }
 
   int UsableProcessors() override {

@@ -104,9 +104,11 @@ class WindowsReadableFile final : public RandomAccessFile {
  public:
   explicit WindowsReadableFile(UniqueHandle handle) : handle_(std::move(handle)) {}
 
-  std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const override {
+  std::size_t ReadUpTo(std::uint64_t offset, void* buffer, std::size_t length,
+                       int& error) const override {
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
+    error = 0;
     while (done < length) {
       OVERLAPPED at{};
       const std::uint64_t position = offset + done;
@@ -116,13 +118,13 @@ class WindowsReadableFile final : public RandomAccessFile {
       DWORD got = 0;
       if (!::ReadFile(handle_.Get(), out + done, wanted, &got, &at)) {
         if (::GetLastError() == ERROR_HANDLE_EOF) break;
-        errno = LastErrno();
-        return -1;
+        error = LastErrno();
+        return done;
       }
       if (got == 0) break;  // end of file
       done += got;
     }
-    return static_cast<std::int64_t>(done);
+    return done;
   }
 
  private:
@@ -274,7 +276,7 @@ class WindowsEnv final : public Env {
     const std::wstring wide = WideFromUtf8(path);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      error = EISDIR;
+      error = 0;  // opens, as on POSIX, but is no regular file
       return nullptr;
     }
     UniqueHandle handle(Open(wide));
@@ -284,7 +286,7 @@ class WindowsEnv final : public Env {
     }
     LARGE_INTEGER length{};
     if (::GetFileType(handle.Get()) != FILE_TYPE_DISK || !::GetFileSizeEx(handle.Get(), &length)) {
-      error = EINVAL;
+      error = 0;
       return nullptr;
     }
     size = static_cast<std::uint64_t>(length.QuadPart);
@@ -374,6 +376,8 @@ class WindowsEnv final : public Env {
     ::GetLocalTime(&now);
     return {now.wYear, now.wMonth, now.wDay};
   }
+
+  void Pause(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
   int UsableProcessors() override {
     DWORD_PTR process = 0, system = 0;

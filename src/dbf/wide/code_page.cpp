@@ -143,7 +143,28 @@ bool KeepsAscii(const CodePageDecoder& decoder) {
 
 }  // namespace
 
-CodePageChoice ChooseCodePage(std::uint8_t languageDriver, const std::string& tablePath) {
+std::optional<std::string> CodePageFromDriverName(std::string_view name) {
+  // The Borland Database Engine's dBASE drivers: "DB", the DOS code page's
+  // three digits, then the country ("DB437US0", "DB850DE0", "DB852HDC").
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (name.size() >= 5 && name.substr(0, 2) == "DB" && digit(name[2]) && digit(name[3]) &&
+      digit(name[4])) {
+    return "CP" + std::string(name.substr(2, 3));
+  }
+  if (name == "DBWINUS0" || name == "DBWINWE0") return std::string("CP1252");  // Windows ANSI
+  return std::nullopt;
+}
+
+CodePageChoice ChooseCodePage(std::uint8_t languageDriver, std::string_view driverName,
+                              const std::string& tablePath) {
+  if (const auto cpg = FindCompanionFile(tablePath, ".cpg")) {
+    const auto text = ReadFileStart(*cpg, 64);  // a name, not a document
+    const auto name = text ? CodePageFromCpgText(*text) : std::nullopt;
+    if (name && Decodable(*name)) return {*name, BaseName(*cpg)};
+  }
+  if (const auto name = CodePageFromDriverName(driverName); name && Decodable(*name)) {
+    return {*name, "language driver " + std::string(driverName)};
+  }
   char id[8];
   std::snprintf(id, sizeof id, "0x%02X", languageDriver);
   if (const auto driver = LanguageDriverById(languageDriver);
@@ -151,14 +172,12 @@ CodePageChoice ChooseCodePage(std::uint8_t languageDriver, const std::string& ta
     return {std::string(driver->codePage),
             "language driver " + std::string(id) + " (" + std::string(driver->description) + ")"};
   }
-  if (const auto cpg = FindCompanionFile(tablePath, ".cpg")) {
-    const auto text = ReadFileStart(*cpg, 64);  // a name, not a document
-    const auto name = text ? CodePageFromCpgText(*text) : std::nullopt;
-    if (name && Decodable(*name)) return {*name, BaseName(*cpg)};
-  }
   // 0 is "not recorded"; any other byte the table does not have is unknown.
   if (languageDriver != 0 && !LanguageDriverById(languageDriver)) {
     return {"CP1252", "default; language driver " + std::string(id) + " unknown"};
+  }
+  if (!driverName.empty()) {
+    return {"CP1252", "default; language driver " + std::string(driverName) + " unknown"};
   }
   return {"CP1252", "default"};
 }

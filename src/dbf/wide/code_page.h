@@ -35,16 +35,24 @@ bool IsWindows1252Name(std::string_view name);
 // The code page chosen for a table and why, for `info`.
 struct CodePageChoice {
   std::string name;  // as given to TextDecoder::Create
-  // "--encoding", "language driver 0x57 (ANSI)", "file.cpg", "default",
-  // "default; language driver 0x42 unknown"
+  // "--encoding", "file.cpg", "language driver DB852HDC", "language driver
+  // 0x57 (ANSI)", "default", "default; language driver 0x42 unknown"
   std::string reason;
 };
 
-// The code page of a table's texts, when the user names none: the
-// language-driver id, else a ".cpg" file beside the table (same name, any
-// case), else Windows-1252, the code page of the archives. A driver id or a
-// .cpg text that names a code page iconv does not know is passed over.
-CodePageChoice ChooseCodePage(std::uint8_t languageDriver, const std::string& tablePath);
+// The code page a dBASE 7 language-driver name names ("DB852HDC": the DOS
+// code page in its digits; "DBWINUS0", "DBWINWE0": Windows ANSI), as iconv
+// spells it; nothing for another name.
+std::optional<std::string> CodePageFromDriverName(std::string_view name);
+
+// The code page of a table's texts, when the user names none: a ".cpg" file
+// beside the table (same name, any case), which the program that wrote the
+// table wrote as the convention's authority; else the dBASE 7 language
+// driver name; else the language-driver id; else Windows-1252, the code
+// page of the archives. A .cpg text, name or id that names a code page
+// iconv does not know is passed over.
+CodePageChoice ChooseCodePage(std::uint8_t languageDriver, std::string_view driverName,
+                              const std::string& tablePath);
 
 // Why `name` can give no decoder: empty, not a plain name ("//", a "//"
 // suffix), unknown to iconv, or a code page that does not keep ASCII as it

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "dbf/ascii.h"
 #include "dbf/dbf_format.h"
 #include "dbf/dbf_variants.h"
+#include "dbf/errors.h"
+#include "dbf/salvage_read.h"
 
 namespace dbf {
 namespace {
@@ -19,18 +22,44 @@ std::string BeyondEnd(std::uint64_t block) {
   return "memo block " + std::to_string(block) + " lies beyond the end of the memo file";
 }
 
-// Reads exactly `length` bytes at `offset`, which the caller has checked lie
-// within the file; false with `problem` set on a read error.
-bool ReadExactly(const ReadableFile& file, std::uint64_t offset, std::string& out,
-                 std::size_t length, std::string& problem) {
-  out.resize(length);
-  errno = 0;
-  const std::int64_t got = file.ReadAt(offset, out.data(), length);
-  if (got != static_cast<std::int64_t>(length)) {
-    problem = got < 0 ? std::string("memo file: ") + std::strerror(errno)
-                      : std::string("memo file ended while reading a memo");
+// Reads `length` bytes at `offset`, which the caller has checked lie within
+// the file, again sector by sector where a read fails; `readable` is how
+// many from the front were read. False with `problem` set when the file
+// ended sooner. Raises Exception when the memory cannot be had.
+bool ReadPiece(const ReadableFile& file, std::uint64_t offset, std::string& out, std::size_t length,
+               std::size_t& readable, int& error, std::string& problem) {
+  try {
+    out.resize(length);
+  } catch (const std::bad_alloc&) {
+    throw Exception("a memo of " + std::to_string(length) + " bytes does not fit in memory");
+  }
+  const SalvagedRead read = ReadSalvaging(file, offset, out.data(), length);
+  error = read.error;
+  readable = read.unreadable.empty()
+                 ? read.bytes
+                 : static_cast<std::size_t>(read.unreadable.front().begin - offset);
+  if (read.bytes != length) {
+    problem = "memo file ended while reading a memo";
     return false;
   }
+  return true;
+}
+
+[[noreturn]] void ThrowUnreadable(std::uint64_t offset, int error) {
+  throw EReadError("the memo at byte " + std::to_string(offset) +
+                   " of the memo file could not be read (" +
+                   std::strerror(error != 0 ? error : EIO) + ")");
+}
+
+// Reads exactly `length` bytes at `offset`, which the caller has checked lie
+// within the file; false with `problem` set when the file ended sooner.
+// Raises EReadError when the medium does not give them all.
+bool ReadExactly(const ReadableFile& file, std::uint64_t offset, std::string& out,
+                 std::size_t length, std::string& problem) {
+  std::size_t readable = 0;
+  int error = 0;
+  if (!ReadPiece(file, offset, out, length, readable, error, problem)) return false;
+  if (readable < length) ThrowUnreadable(offset, error);
   return true;
 }
 
@@ -185,16 +214,22 @@ std::optional<Memo> MemoFile::ReadDbase3Within(std::uint64_t block, std::string&
   std::uint64_t at = start;
   while (at < bound) {
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, bound - at));
-    if (!ReadExactly(file_, at, chunk, length, problem)) return std::nullopt;
+    std::size_t readable = 0;
+    int error = 0;
+    if (!ReadPiece(file_, at, chunk, length, readable, error, problem)) return std::nullopt;
     const std::size_t searchFrom = memo.bytes.empty() ? 0 : memo.bytes.size() - 1;
-    memo.bytes += chunk;
-    at += length;
+    // A piece that is only partly readable still ends the memo when its end
+    // mark lies before the first unreadable sector: the memos after it are
+    // not this one's.
+    memo.bytes.append(chunk, 0, readable);
     const std::size_t end = memo.bytes.find("\x1a\x1a", searchFrom);
     if (end != std::string::npos) {
       memo.bytes.resize(end);
       memo.bytes.shrink_to_fit();
       return memo;
     }
+    if (readable < length) ThrowUnreadable(at + readable, error);
+    at += length;
   }
   if (at >= file_.Size()) {
     // Cut at the file's end: a lone end mark there still ends the memo.

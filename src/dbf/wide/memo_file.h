@@ -25,22 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "dbf/dbf_format.h"  // the memo files' layouts
 #include "dbf/file_io.h"
 
 namespace dbf {
 
-// Memo file header: 512 bytes at offset 0.
-constexpr std::uint64_t kMemoHeaderSize = 512;
-constexpr std::uint64_t kDbase3MemoBlockSize = 512;
-constexpr std::size_t kDbase4MemoBlockSizeOffset = 20;  // 2 bytes, little-endian
-constexpr std::size_t kFoxProMemoBlockSizeOffset = 6;   // 2 bytes, big-endian
-// dBASE IV memo block header: marker(4) = FF FF 08 00, length(4) counting the header.
-constexpr std::uint64_t kDbase4MemoBlockHeaderSize = 8;
-constexpr std::uint8_t kDbase4MemoMarker[] = {0xFF, 0xFF, 0x08, 0x00};
-// FoxPro memo block header: type(4) length(4), both big-endian.
-constexpr std::uint64_t kFoxProMemoBlockHeaderSize = 8;
-constexpr std::uint32_t kFoxProTextMemo = 1;
-constexpr std::uint8_t kDbase3MemoEnd = 0x1A;  // twice ends a dBASE III memo
 // The most a dBASE III memo without its end mark is read to.
 constexpr std::uint64_t kDbase3MemoLimit = 1 << 20;
 
@@ -70,7 +59,10 @@ class MemoFile {
 
   // The memo at `block`. Block 0 is no memo (an empty value); a problem
   // with the block ("memo block 7 lies beyond the end of the memo file")
-  // gives nothing and sets `problem`.
+  // gives nothing and sets `problem`. A memo whose bytes the medium no
+  // longer gives, after reading again sector by sector (salvage_read.h),
+  // raises EReadError; one too big for memory raises Exception: the memos
+  // beside it are read as ever.
   std::optional<Memo> Read(std::uint64_t block, std::string& problem) const;
 
   // Where the blocks the table's records use can be learned: asked once,

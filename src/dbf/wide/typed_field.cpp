@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "dbf/ascii.h"
 #include "dbf/civil_date.h"
 #include "dbf/dbf_format.h"
 
@@ -37,12 +38,20 @@ std::optional<TypedValue> Fail(std::string& problem, std::string text) {
 }
 
 std::string Quoted(std::string_view bytes) {
-  return "'" + std::string(bytes) + "'";
+  return "'" + EscapeControls(bytes) + "'";
 }
 
 std::string_view TrimRight(std::string_view s, std::string_view chars) {
-  const auto end = s.find_last_not_of(chars);
-  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+  // A loop over the few characters, not find_last_not_of's search of them
+  // for every byte: a wide field's trailing blanks are most of its bytes.
+  const auto trimmed = [&chars](char c) {
+    for (const char t : chars) {
+      if (c == t) return true;
+    }
+    return false;
+  };
+  while (!s.empty() && trimmed(s.back())) s.remove_suffix(1);
+  return s;
 }
 std::string_view Trim(std::string_view s, std::string_view chars) {
   const auto begin = s.find_first_not_of(chars);
@@ -113,11 +122,12 @@ std::optional<TypedValue> DecodeText(const TDBFField&, std::string_view bytes, s
 // A number as stored, made a JSON number without changing its digits: the
 // sign "+" and leading zeros go, "1." loses its point, ".5" gains a zero, a
 // decimal comma becomes a point. Asterisks (an overflowed field) and blanks
-// are null.
+// are null, and so is the point alone: dBASE IV and FoxPro write a blank
+// number with decimals as blanks around its point ("   .  ").
 std::optional<TypedValue> DecodeNumberText(const TDBFField&, std::string_view bytes,
                                            std::string& problem) {
   const std::string_view stored = Trim(bytes, std::string_view(" \0*", 3));
-  if (stored.empty()) return Null();
+  if (stored.empty() || stored == "." || stored == ",") return Null();
   std::string_view s = stored;
   std::string out;
   if (s.front() == '-' || s.front() == '+') {
@@ -323,7 +333,7 @@ std::optional<TypedValue> DecodeField(const TDBFField& field, DbfFamily family,
                                       std::string_view record, std::string_view nullFlags,
                                       std::string& problem) {
   const TypeLetter* row = TypeLetterFor(field.Letter, family);
-  if (!row || row->decoder == WideDecoder::kNullFlags) {
+  if (row && row->decoder == WideDecoder::kNullFlags) {
     return Fail(problem, "field type '" + std::string(1, static_cast<char>(field.Letter)) +
                              "' has no value");
   }
@@ -331,11 +341,18 @@ std::optional<TypedValue> DecodeField(const TDBFField& field, DbfFamily family,
   // byte short) reads as far as the record goes.
   if (field.Offset >= record.size() || field.Length == 0) return Null();
   std::string_view bytes = record.substr(field.Offset, field.Length);
-  if (row->wideLength != 0 && bytes.size() != row->wideLength) {
-    return Fail(problem, "field length " + std::to_string(field.Length) + " does not suit type '" +
-                             std::string(1, static_cast<char>(field.Letter)) + "'");
-  }
   if (NullFlagSet(nullFlags, field.NullBit)) return Null();
+  // A letter the family does not have, or a length its type cannot have
+  // (the layout reader told of it): the bytes as they are. A date of
+  // another length is read from the digits within (" 20180101 ").
+  if (!row) return Of(ValueKind::kBytes, std::string(bytes));
+  if (row->wideLength != 0 && field.Length != row->wideLength) {
+    if (row->decoder != WideDecoder::kDate) return Of(ValueKind::kBytes, std::string(bytes));
+    return DecodeDate(field, Trim(bytes, std::string_view(" \0", 2)), problem);
+  }
+  if (row->wideLength != 0 && bytes.size() != row->wideLength) {
+    return Fail(problem, "field cut short by the end of the record");
+  }
   if (row->decoder == WideDecoder::kVaryingText || row->decoder == WideDecoder::kVaryingBytes) {
     const auto used = VaryingBytes(field, bytes, nullFlags, problem);
     if (!used) return std::nullopt;

@@ -12,10 +12,12 @@
 // it stale); a header whose record length is short of the fields, in a file
 // of whole records of the fields' size, is taken to have miscounted, and so
 // is one far beyond the fields; a header length that ends inside the
-// descriptors is taken to end at their terminator (record_area.h). The
-// records end at the last whole record, or at an end-of-file byte that
-// fewer than a record's bytes follow: a record whose flag byte is 0x1A in
-// the middle of the file is read. Each disagreement is kept in Layout().
+// descriptors is taken to end at their terminator (record_area.h); a field
+// of a letter or length the reading does not know reads as its bytes. The
+// records end at the last whole record, at an end-of-file byte that fewer
+// than a record's bytes follow, or at one in a flag's place at or after the
+// header's count: before the count, a record whose flag byte is 0x1A is
+// read. Each disagreement is kept in Layout().
 #pragma once
 
 #include <cstdint>
