@@ -16,7 +16,7 @@ QUORVEL_RUN_PACKAGES=(
 # the Qt build from Debian's source take.
 QUORVEL_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  googletest wine wine64 zip unzip dpkg-dev perl
+  googletest wine wine64 zip unzip nsis dpkg-dev perl
 )
 # What the tests take besides (scripts/test): GoogleTest, the format check,
 # virtual displays and the tools that look at them, the window manager and
