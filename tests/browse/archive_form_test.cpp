@@ -200,7 +200,8 @@ void ArchiveFormTest::setUpPutsTheTextsInPlace() {
   QVERIFY(form->Table.Active());
   QCOMPARE(form->Heading->text(), heading);
   // The file shown, named by the heading's tooltip.
-  QCOMPARE(form->Heading->toolTip(), QStringLiteral("Archivio: ") + table.Path());
+  QCOMPARE(form->Heading->toolTip(),
+           QStringLiteral("Archivio: ") + QDir::toNativeSeparators(table.Path()));
   for (qsizetype i = 0; i < labels.size(); i += 2) {
     const QLabel* label = form->Control<QLabel>(labels[i].toLatin1().constData());
     QVERIFY2(label != nullptr, qPrintable(labels[i]));

@@ -1,5 +1,6 @@
 // The About box: modal; Enter closes it from any control, the close box and
 // Alt+F4 close it, Escape does nothing; its caption bar; where it reopens.
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -71,14 +72,20 @@ class AboutBoxTest : public QObject {
   // credit: a short one as it is, a long one cut in the middle to the
   // line's width, whole in the tooltip; the other texts stay where they are.
   void showsTheArchivesFolder() {
-    const QString shortFolder = QStringLiteral("/media/utente/QRV55/DATABASE");
+    // A folder as the system writes one: from its root, with its separators.
+#if defined(_WIN32)
+    const QString root = QStringLiteral("C:/");
+#else
+    const QString root = QStringLiteral("/");
+#endif
+    const QString shortFolder = root + QStringLiteral("media/utente/QRV55/DATABASE");
     const QString longFolder =
-        QStringLiteral("/media/utente/QRV55/") + QString(20, QLatin1Char('x')) +
+        root + QStringLiteral("media/utente/QRV55/") + QString(20, QLatin1Char('x')) +
         QStringLiteral("/una cartella dal nome molto lungo/e poi ancora un'altra/DATABASE");
     for (const QString& folder : {shortFolder, longFolder}) {
       shell::UseArchiveFolder(std::filesystem::path(QFile::encodeName(folder).toStdString()));
       TAboutBox box;
-      const QString full = QStringLiteral("Archivi: ") + folder;
+      const QString full = QStringLiteral("Archivi: ") + QDir::toNativeSeparators(folder);
       QCOMPARE(box.LabelArchives->toolTip(), full);
       QCOMPARE(box.LabelArchives->geometry(), QRect(21, 148, 303, 13));
       const QString shown = box.LabelArchives->text();
@@ -86,8 +93,10 @@ class AboutBoxTest : public QObject {
       if (folder == shortFolder) {
         QCOMPARE(shown, full);
       } else {
-        QVERIFY(shown.startsWith(QStringLiteral("Archivi: /media/")) &&
-                shown.endsWith(QStringLiteral("/DATABASE")) && shown.contains(QChar(0x2026)));
+        QVERIFY(shown.startsWith(QStringLiteral("Archivi: ") +
+                                 QDir::toNativeSeparators(root + QStringLiteral("media/"))) &&
+                shown.endsWith(QDir::toNativeSeparators(QStringLiteral("/DATABASE"))) &&
+                shown.contains(QChar(0x2026)));
       }
       QVERIFY(box.LabelArchives->geometry().bottom() < box.Label2->geometry().top());
       QVERIFY(box.LabelArchives->geometry().top() > box.Version->geometry().bottom());
