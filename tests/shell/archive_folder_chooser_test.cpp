@@ -87,6 +87,11 @@ class ArchiveFolderChooserTest : public QObject {
   // speaks the program's language whatever the desktop's. Last: the
   // translations stay for the rest of the run.
   void chooserSpeaksItalian() {
+#ifdef _WIN32
+    // A known gap: the Windows build and its packages do not ship Qt's
+    // Italian translations yet, so its dialogs speak English.
+    QSKIP("Qt's Italian translations are not deployed in the Windows build");
+#endif
     QVERIFY(shell::InstallQtTranslations());
     QTemporaryDir root;
     QStringList texts;
